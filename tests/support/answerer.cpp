@@ -1,0 +1,22 @@
+#include "support/answerer.h"
+
+RecordingAnswerer::RecordingAnswerer(MsgAnswer answer) : default_(answer)
+{
+    SetMessageAnswerer([this](const MessageRequest& r) {
+        seen_.append(r);
+        return queued_.isEmpty() ? default_ : queued_.takeFirst();
+    });
+}
+
+RecordingAnswerer::~RecordingAnswerer()
+{
+    SetMessageAnswerer(MessageAnswerer());
+}
+
+QStringList RecordingAnswerer::Texts() const
+{
+    QStringList out;
+    for (const MessageRequest& r : seen_)
+        out << r.text;
+    return out;
+}

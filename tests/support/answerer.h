@@ -1,0 +1,24 @@
+#pragma once
+// Answers the program's message boxes in tests and records what they said.
+#include "platform/message.h"
+
+#include <QList>
+#include <QStringList>
+
+class RecordingAnswerer
+{
+public:
+    // Installs itself; every question gets `answer` unless Push() queued others.
+    explicit RecordingAnswerer(MsgAnswer answer = MsgAnswer::Ok);
+    ~RecordingAnswerer();  // restores the real boxes
+
+    void Push(MsgAnswer next) { queued_.append(next); }  // answers in order, then the default
+    QStringList Texts() const;
+    const QList<MessageRequest>& Requests() const { return seen_; }
+    void Clear() { seen_.clear(); }
+
+private:
+    MsgAnswer default_;
+    QList<MsgAnswer> queued_;
+    QList<MessageRequest> seen_;
+};
