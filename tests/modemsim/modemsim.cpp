@@ -100,6 +100,10 @@ void ModemSim::Run()
         const ssize_t n = ::read(pty_.MasterFd(), buf, sizeof buf);
         if (n <= 0)
             continue;
+        {
+            std::lock_guard<std::mutex> hold(mutex_);
+            report_.received += int(n);
+        }
         const int64_t now = NowNs();
         for (ssize_t i = 0; i < n && phase_ != Phase::Dead; ++i) {
             if (config_.pace) {
@@ -304,14 +308,18 @@ void ModemSim::HandlePacket()
     }
     if (config_.fault == ModemSimConfig::Fault::GoneAtRecord && recordIndex_ == config_.atRecord)
         return Gone();
-    if (config_.answerDelayMs)
+    const bool scripted = recordIndex_ == config_.atRecord;
+    if (scripted && config_.answerDelayMs)
         WaitUntil(NowNs() + int64_t(config_.answerDelayMs) * 1000000);
     if (!good)
         return Send(QByteArray(1, char(kNak)));
-    if (recordIndex_ == config_.atRecord && sendsOfRecord_ < config_.answers.size())
-        return Send(config_.answers[sendsOfRecord_++]);
-    Accept(packet);
-    Send(QByteArray(1, char(kAck)));
+    QByteArray answer(1, char(kAck));
+    if (scripted && sendsOfRecord_ < config_.answers.size())
+        answer = config_.answers[sendsOfRecord_++];
+    // A scripted answer that ends in ACK burns the record like a plain ACK.
+    if (answer.endsWith(char(kAck)))
+        Accept(packet);
+    Send(answer);
 }
 
 void ModemSim::Accept(const QByteArray& packet)

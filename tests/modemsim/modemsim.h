@@ -40,10 +40,11 @@ struct ModemSimConfig {
     int count = 0;
     int atByte = 0;
     int atRecord = 0;
-    // The answers to the sends of record `atRecord`, one per send ("" is
-    // silence); once used up, the record is acknowledged.
+    // The answers to the sends of record `atRecord` (counted from 0), one per
+    // send ("" is silence); once used up, the record is acknowledged. An
+    // answer that ends in ACK programs the record.
     QList<QByteArray> answers;
-    int answerDelayMs = 0;  // every packet answer comes this late
+    int answerDelayMs = 0;  // the answers to record `atRecord` come this late
     int eraseMs = 5;        // time the erase takes
     bool pace = false;      // hold every byte for its wire time at the current speed
 };
@@ -63,6 +64,7 @@ public:
 
     // What the simulator saw; safe to call while it runs.
     struct Report {
+        int received = 0;            // bytes received from the PC in all
         bool flashRequest = false;   // QXFLASH arrived
         int syncBytes = 0;           // synchronisation bytes received
         int announcedLength = -1;    // loader length from the size bytes
