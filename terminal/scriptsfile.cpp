@@ -93,7 +93,7 @@ bool WriteScriptFlags(const QString& iniPath, const ScriptFlags& flags)
 {
     IniFile ini(iniPath);
     for (int n = 1; n <= kScriptCount; ++n) {
-        if (!ini.WriteString(kSection, FlagKey(n), flags[n - 1] ? "1" : "0"))
+        if (!ini.WriteString(kSection, FlagKey(n), QByteArray(flags[n - 1] ? "1" : "0")))
             return false;
     }
     return true;
