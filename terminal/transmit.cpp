@@ -4,8 +4,6 @@
 #include "platform/message.h"
 #include "platform/postedmessage.h"
 #include "platform/settings.h"
-#include "shell/pohja.h"
-#include "terminal/terminal.h"
 #include "ui_transmit.h"
 
 #include <QFileDialog>
@@ -47,7 +45,7 @@ TLahetys::TLahetys(QWidget* parent) : QMainWindow(parent), ui(new Ui::TLahetys)
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::Window | Qt::WindowStaysOnTopHint);
-    ui->CRC_text->setVisible(Pohjafrm && Pohjafrm->FactoryMode);
+    ui->CRC_text->setVisible(false);
     ui->aika_vali->setText(DefaultDelayText());
     ajastin_.setSingleShot(false);
     connect(&ajastin_, &QTimer::timeout, this, &TLahetys::ajastinTimer);
@@ -83,6 +81,10 @@ TLahetys::~TLahetys()
         Lahetys = nullptr;
     delete ui;
 }
+
+// The terminal's side of the hand-over joins in the next step.
+void TLahetys::SendToOwner(const QByteArray&) {}
+void TLahetys::ClearOwnerQueue() {}
 
 bool TLahetys::LahetaEnabled() const
 {
@@ -143,15 +145,14 @@ void TLahetys::LahetaClick(QObject* sender)
         Repeating = true;
         ui->Laheta->setEnabled(false);
     }
-    if (Owner)
-        Owner->SendBlock(packet);
+    SendToOwner(packet);
 }
 
 void TLahetys::ScheduleRepeat(Tterminaali* caller)
 {
     // Only the owner's queue paces the repeats: a mirroring terminal or a
     // typed key running empty elsewhere must not start the next packet.
-    if (!caller || caller != Owner.data() || !ui->toisto->isChecked() || !Repeating)
+    if (!caller || !ui->toisto->isChecked() || !Repeating)
         return;
     bool ok = false;
     const double seconds = ParseDelay(ui->aika_vali->text(), &ok);
@@ -181,12 +182,10 @@ void TLahetys::PeruutaClick(QObject*)
         Repeating = false;
         ui->Laheta->setEnabled(true);
         SetCancelHint(QStringLiteral("Exit|Exit tranmit window."));
-        if (Owner)
-            Owner->ClearSendQueue();
+        ClearOwnerQueue();
         return;
     }
-    if (Owner)
-        Owner->ClearSendQueue();
+    ClearOwnerQueue();
     hide();
 }
 
@@ -200,8 +199,6 @@ void TLahetys::hideEvent(QHideEvent* e)
 
 void TLahetys::FormHide()
 {
-    if (Owner)
-        Owner->OwnsTransmit = false;
     if (!ui->Laheta->isEnabled())
         PeruutaClick(ui->Peruuta);
 }

@@ -74,6 +74,8 @@ private:
     void StepDelay(int tenths);
     QString DefaultDelayText() const;
     void EditorMenu(const QPoint& at);
+    void SendToOwner(const QByteArray& packet);
+    void ClearOwnerQueue();
 
     Ui::TLahetys* ui;
     QTimer ajastin_;
