@@ -1,13 +1,13 @@
 #include "terminal/terminalsender.h"
 
-bool TerminalSender::KeyTyped(char key)
+bool TerminalSender::KeyTyped(char key, bool mirrored)
 {
     if (key == '\r' && link_.CrLf())
         typed_.append("\r\n");
     else
         typed_.append(key);
     FlushTyped();
-    if (link_.Mirror() && link_.Active())
+    if (!mirrored && link_.Mirror() && link_.Active())
         link_.MirrorKey(key);  // as typed: each target applies its own options
     return link_.LocalEcho();
 }

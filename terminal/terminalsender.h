@@ -45,10 +45,11 @@ class TerminalSender
 public:
     explicit TerminalSender(SendLink& link) : link_(link) {}
 
-    // A typed (or mirrored) character: gathered as CR LF for a CR when CrLf
-    // is on, flushed, and mirrored as typed when Mirror and Active are on.
-    // Returns whether the display should show the key (local echo).
-    bool KeyTyped(char key);
+    // A typed character: gathered as CR LF for a CR when CrLf is on, flushed,
+    // and mirrored as typed when Mirror and Active are on and the key was not
+    // itself mirrored here. Returns whether the display should show the key
+    // (local echo).
+    bool KeyTyped(char key, bool mirrored = false);
     // Hands the typed buffer to the port unless a typed write is under way;
     // drops it when the port is closed.
     void FlushTyped();
