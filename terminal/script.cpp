@@ -5,6 +5,7 @@
 #include "platform/settings.h"
 #include "terminal/mixededit.h"
 #include "terminal/mixedtext.h"
+#include "terminal/terminal.h"
 #include "ui_script.h"
 
 #include <QApplication>
@@ -157,7 +158,7 @@ void TScriptSetup::SendScript(int n, Tterminaali* terminal)
     QByteArray block = editors_[n - 1]->Bytes();
     if (boxes_[n - 1]->isChecked())
         block = DecodeMixedText(block);
-    Q_UNUSED(block);  // handed to the terminal once its window joins
+    terminal->SendBlock(block);
 }
 
 void TScriptSetup::Mixed1Click(int n)

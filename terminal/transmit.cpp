@@ -4,6 +4,7 @@
 #include "platform/message.h"
 #include "platform/postedmessage.h"
 #include "platform/settings.h"
+#include "terminal/terminal.h"
 #include "ui_transmit.h"
 
 #include <QFileDialog>
@@ -82,9 +83,17 @@ TLahetys::~TLahetys()
     delete ui;
 }
 
-// The terminal's side of the hand-over joins in the next step.
-void TLahetys::SendToOwner(const QByteArray&) {}
-void TLahetys::ClearOwnerQueue() {}
+void TLahetys::SendToOwner(const QByteArray& packet)
+{
+    if (Owner)
+        Owner->SendBlock(packet);
+}
+
+void TLahetys::ClearOwnerQueue()
+{
+    if (Owner)
+        Owner->ClearSendQueue();
+}
 
 bool TLahetys::LahetaEnabled() const
 {
@@ -152,7 +161,7 @@ void TLahetys::ScheduleRepeat(Tterminaali* caller)
 {
     // Only the owner's queue paces the repeats: a mirroring terminal or a
     // typed key running empty elsewhere must not start the next packet.
-    if (!caller || !ui->toisto->isChecked() || !Repeating)
+    if (!caller || caller != Owner.data() || !ui->toisto->isChecked() || !Repeating)
         return;
     bool ok = false;
     const double seconds = ParseDelay(ui->aika_vali->text(), &ok);
@@ -199,6 +208,8 @@ void TLahetys::hideEvent(QHideEvent* e)
 
 void TLahetys::FormHide()
 {
+    if (Owner)
+        Owner->OwnsTransmit = false;
     if (!ui->Laheta->isEnabled())
         PeruutaClick(ui->Peruuta);
 }
