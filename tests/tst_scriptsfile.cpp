@@ -1,7 +1,6 @@
 // The scripts file "scripts.txt" and the "Script texts" flags, byte for byte.
 #include "terminal/scriptsfile.h"
 
-
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
