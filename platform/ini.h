@@ -26,6 +26,11 @@ public:
     QByteArray ReadString(const QByteArray& section, const QByteArray& key,
                           const QByteArray& def) const;
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
+    // Plain literals read as bytes.
+    QByteArray ReadString(const char* section, const char* key, const char* def) const
+    {
+        return ReadString(QByteArray(section), QByteArray(key), QByteArray(def));
+    }
     // Decimal integer; anything else (or a missing key) gives def.
     int ReadInteger(const QString& section, const QString& key, int def) const;
     // An integer, non-zero meaning true; anything else gives def.
@@ -44,6 +49,10 @@ public:
     // disk then stays as it was, and so does this object's view of it.
     bool WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value);
     bool WriteString(const QString& section, const QString& key, const QString& value);
+    bool WriteString(const char* section, const char* key, const char* value)
+    {
+        return WriteString(QByteArray(section), QByteArray(key), QByteArray(value));
+    }
     bool WriteInteger(const QString& section, const QString& key, int value);
     bool WriteBool(const QString& section, const QString& key, bool value);
     bool DeleteKey(const QByteArray& section, const QByteArray& key);

@@ -1,0 +1,154 @@
+// The ini class against files written byte by byte: what it reads, and the
+// exact bytes it leaves after each kind of write.
+#include "platform/ini.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstIni : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QString Put(const QByteArray& bytes)
+    {
+        const QString path = dir_.filePath(QStringLiteral("t%1.ini").arg(counter_++));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+    static QByteArray Get(const QString& path)
+    {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+    int counter_ = 0;
+
+private slots:
+    void reads_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray f = "[Start Position]\r\nWindowState=0\r\n  Left = 10 \r\n"
+                             "broken line\r\n;Top=99\r\nQuoted=\"a b\"\r\n[other]\r\nLeft=7";
+        QTest::newRow("plain") << f << QByteArray("Start Position") << QByteArray("WindowState") << QByteArray("0");
+        QTest::newRow("case folded") << f << QByteArray("start POSITION") << QByteArray("left") << QByteArray("10");
+        QTest::newRow("comment is no key") << f << QByteArray("Start Position") << QByteArray("Top") << QByteArray("def");
+        QTest::newRow("damaged line is no key") << f << QByteArray("Start Position") << QByteArray("broken line") << QByteArray("def");
+        QTest::newRow("quotes stripped") << f << QByteArray("Start Position") << QByteArray("Quoted") << QByteArray("a b");
+        QTest::newRow("other section, no final newline") << f << QByteArray("other") << QByteArray("Left") << QByteArray("7");
+        QTest::newRow("missing section") << f << QByteArray("none") << QByteArray("Left") << QByteArray("def");
+        QTest::newRow("LF only") << QByteArray("[a]\nk=1\n") << QByteArray("a") << QByteArray("k") << QByteArray("1");
+        QTest::newRow("CR only") << QByteArray("[a]\rk=2\r[b]\rk=3") << QByteArray("b") << QByteArray("k") << QByteArray("3");
+    }
+    void reads()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, section);
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, expected);
+        IniFile ini(Put(file));
+        QCOMPARE(ini.ReadString(section, key, QByteArray("def")), expected);
+    }
+
+    void missingFileReadsEmpty()
+    {
+        IniFile ini(dir_.filePath("none/none.ini"));
+        QCOMPARE(ini.ReadInteger("Start Position", "WindowState", 2), 2);
+        QVERIFY(ini.ReadSections().isEmpty());
+        QVERIFY(!ini.WriteInteger("a", "b", 1));  // folder missing: refused, nothing created
+        QVERIFY(!QFile::exists(dir_.filePath("none/none.ini")));
+    }
+
+    void integersAndOrder()
+    {
+        IniFile ini(Put("[s]\r\nB=12\r\na=x\r\nC=$1F\r\nd=-3\r\n"));
+        QCOMPARE(ini.ReadInteger("s", "b", 0), 12);
+        QCOMPARE(ini.ReadInteger("s", "A", 5), 5);
+        QCOMPARE(ini.ReadInteger("s", "c", 0), 31);
+        QCOMPARE(ini.ReadInteger("s", "D", 0), -3);
+        QCOMPARE(ini.ReadSection("S"), (QList<QByteArray>{"B", "a", "C", "d"}));
+    }
+
+    void writes_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("rewrite in place keeps spelling and other lines")
+            << QByteArray("[S]\r\n Left = 1 \r\nTop=2\r\n") << QByteArray("s") << QByteArray("LEFT")
+            << QByteArray("[S]\r\nLeft=V\r\nTop=2\r\n");
+        QTest::newRow("new key after last key, before blank and comment")
+            << QByteArray("[a]\r\nx=1\r\n\r\n;note\r\n[b]\r\ny=2\r\n") << QByteArray("A") << QByteArray("z")
+            << QByteArray("[a]\r\nx=1\r\nz=V\r\n\r\n;note\r\n[b]\r\ny=2\r\n");
+        QTest::newRow("new key in empty section")
+            << QByteArray("[a]\r\n[b]\r\n") << QByteArray("a") << QByteArray("k")
+            << QByteArray("[a]\r\nk=V\r\n[b]\r\n");
+        QTest::newRow("new key, last line without newline")
+            << QByteArray("[a]\r\nx=1") << QByteArray("a") << QByteArray("k")
+            << QByteArray("[a]\r\nx=1\r\nk=V\r\n");
+        QTest::newRow("new section appended")
+            << QByteArray("[a]\r\nx=1") << QByteArray("New") << QByteArray("k")
+            << QByteArray("[a]\r\nx=1\r\n[New]\r\nk=V\r\n");
+        QTest::newRow("LF file stays LF")
+            << QByteArray("[a]\nx=1\n") << QByteArray("a") << QByteArray("y")
+            << QByteArray("[a]\nx=1\ny=V\n");
+        QTest::newRow("empty file")
+            << QByteArray() << QByteArray("a") << QByteArray("k") << QByteArray("[a]\r\nk=V\r\n");
+    }
+    void writes()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, section);
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, after);
+        const QString path = Put(before);
+        IniFile ini(path);
+        QVERIFY(ini.WriteString(section, key, QByteArray("V")));
+        QCOMPARE(Get(path), after);
+        QCOMPARE(IniFile(path).ReadString(section, key, QByteArray()), QByteArray("V"));
+    }
+
+    void deleteAndErase()
+    {
+        const QString path = Put("[a]\r\nx=1\r\ny=2\r\n[b]\r\nz=3\r\n[c]\r\n");
+        IniFile ini(path);
+        QVERIFY(ini.DeleteKey("A", "X"));
+        QVERIFY(ini.EraseSection("b"));
+        QCOMPARE(Get(path), QByteArray("[a]\r\ny=2\r\n[c]\r\n"));
+    }
+
+    void bytesAreKept()
+    {
+        const QString path = Put(QByteArray("[s]\r\nname=\xE4\xF6\r\n"));
+        IniFile ini(path);
+        QCOMPARE(ini.ReadString(QStringLiteral("s"), QStringLiteral("name"), QString()),
+                 QString::fromUtf8("\xC3\xA4\xC3\xB6"));
+        QVERIFY(ini.WriteString(QStringLiteral("s"), QStringLiteral("n2"), QString::fromUtf8("\xE2\x82\xAC")));
+        QCOMPARE(Get(path), QByteArray("[s]\r\nname=\xE4\xF6\r\nn2=\x80\r\n"));
+    }
+
+    void failedWriteLeavesFileAndView()
+    {
+        QTemporaryDir ro;
+        const QString path = ro.filePath("x.ini");
+        { QFile f(path); f.open(QIODevice::WriteOnly); f.write("[a]\r\nk=1\r\n"); }
+        QFile::setPermissions(ro.path(), QFile::ReadOwner | QFile::ExeOwner);
+        IniFile ini(path);
+        const bool wrote = ini.WriteString("a", "k", "2");
+        QFile::setPermissions(ro.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (wrote)
+            QSKIP("running as root: the folder cannot be made read-only");
+        QCOMPARE(ini.ReadString("a", "k", ""), QByteArray("1"));
+        QCOMPARE(Get(path), QByteArray("[a]\r\nk=1\r\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstIni)
+#include "tst_ini.moc"
