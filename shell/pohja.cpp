@@ -25,7 +25,7 @@ namespace {
 const QString kStartPosition = QStringLiteral("Start Position");
 // Installation settings ([Access]) that hold the salted hashes of the words.
 const QString kFactoryWordKey = QStringLiteral("FactoryWord");
-const QString kRemoteStartWordKey = QStringLiteral("RemoteStartWord");
+const QString kRemoteStartWordKey = QStringLiteral("RemoteWord");
 
 }  // namespace
 
@@ -58,6 +58,12 @@ TPohjafrm::TPohjafrm(const QStringList& args, QWidget* parent)
 
 TPohjafrm::~TPohjafrm()
 {
+    // Children go first, while the window they call on in their destructors
+    // is still whole; no close handler of theirs runs.
+    disconnect(ui->MdiArea, nullptr, this, nullptr);
+    disconnect(qApp, nullptr, this, nullptr);
+    for (QMdiSubWindow* sub : ui->MdiArea->subWindowList())
+        delete sub;
     if (Pohjafrm == this)
         Pohjafrm = nullptr;
 }
