@@ -3,6 +3,7 @@
 // refusals, reads that go pending), against the fake device.
 #include "platform/fakeserial.h"
 #include "platform/ini.h"
+#include "platform/postedmessage.h"
 #include "platform/settings.h"
 #include "serial/comm95.h"
 #include "support/answerer.h"
@@ -13,6 +14,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -386,6 +388,438 @@ private slots:
         QByteArray got;
         connect(&p, &TCommPort::tulleet_merkit, this, [&](TCommPort* s) { got += s->TakeReceived(); });
         QVERIFY(SpinUntil([&] { return got == "still working"; }, 20000));
+    }
+
+    // ---- against the fake device ----
+
+    void openAppliesProperties()
+    {
+        auto bank = FakeSerialBank::Install();
+        FakeSerialPort& com2 = bank->Port(2);
+        RecordingAnswerer answers;
+        TCommPort p;  // COM2 by default
+        MakeTerminalLike(p, 2);
+        p.SetKattely(TCommPort::fcXONXOFF);
+        p.SetStopbits(TCommPort::sbTwo);
+        p.Setpariteetti(TCommPort::pbMark);
+        p.SetActive(true);
+        QVERIFY(p.IsOpen());
+        QCOMPARE(answers.Texts(), QStringList());
+        const Dcb d = com2.State();
+        QCOMPARE(d.BaudRate, 9600u);
+        QCOMPARE(int(d.ByteSize), 8);
+        QCOMPARE(int(d.Parity), int(MARKPARITY));
+        QCOMPARE(int(d.StopBits), int(TWOSTOPBITS));
+        QVERIFY(d.fBinary && d.fParity && d.fOutX && d.fInX);
+        QVERIFY(!d.fNull && !d.fErrorChar && !d.fOutxDsrFlow && !d.fDsrSensitivity);
+        QCOMPARE(int(d.fDtrControl), int(DTR_CONTROL_ENABLE));
+        QCOMPARE(int(d.fRtsControl), int(RTS_CONTROL_DISABLE));
+        QCOMPARE(int(d.XonLim), 20);
+        QCOMPARE(int(d.XoffLim), 5);
+        QCOMPARE(int(d.XonChar), 17);
+        QCOMPARE(int(d.XoffChar), 19);
+        const CommTimeouts t = com2.Timeouts();
+        QCOMPARE(t.ReadIntervalTimeout, MAXDWORD);
+        QCOMPARE(t.ReadTotalTimeoutMultiplier + t.ReadTotalTimeoutConstant + t.WriteTotalTimeoutMultiplier
+                     + t.WriteTotalTimeoutConstant,
+                 0u);
+        QCOMPARE(com2.InQueue(), 1024);
+        QCOMPARE(com2.OutQueue(), 512);
+        QCOMPARE(com2.Purges(), (QList<uint32_t>{PURGE_RXCLEAR, PURGE_TXCLEAR}));
+        QCOMPARE(com2.Mask(), 0u);
+    }
+
+    void handshakeToDcb_data()
+    {
+        QTest::addColumn<int>("dtr");
+        QTest::addColumn<int>("rts");
+        QTest::addColumn<int>("flow");
+        QTest::addColumn<int>("dtrControl");
+        QTest::addColumn<int>("rtsControl");
+        QTest::addColumn<bool>("cts");
+        QTest::addColumn<bool>("xonxoff");
+        using P = TCommPort;
+        QTest::newRow("none") << int(P::dtrDISABLE) << int(P::rtsDISABLE) << int(P::fcNone)
+                              << int(DTR_CONTROL_DISABLE) << int(RTS_CONTROL_DISABLE) << false << false;
+        QTest::newRow("enable") << int(P::dtrENABLE) << int(P::rtsENABLE) << int(P::fcNone)
+                                << int(DTR_CONTROL_ENABLE) << int(RTS_CONTROL_ENABLE) << false << false;
+        QTest::newRow("hardware") << int(P::dtrENABLE) << int(P::rtsHANDSHAKE) << int(P::fcNone)
+                                  << int(DTR_CONTROL_ENABLE) << int(RTS_CONTROL_HANDSHAKE) << true << false;
+        QTest::newRow("dtr handshake") << int(P::dtrHANDSHAKE) << int(P::rtsDISABLE) << int(P::fcXONXOFF)
+                                       << int(DTR_CONTROL_HANDSHAKE) << int(RTS_CONTROL_DISABLE) << false << true;
+        // Toggle leaves the CTS flag as it was (here: on from "hardware").
+        QTest::newRow("toggle") << int(P::dtrENABLE) << int(P::rtsTOGGLE) << int(P::fcNone)
+                                << int(DTR_CONTROL_ENABLE) << int(RTS_CONTROL_TOGGLE) << true << false;
+    }
+    void handshakeToDcb()
+    {
+        QFETCH(int, dtr);
+        QFETCH(int, rts);
+        QFETCH(int, flow);
+        TCommPort p;
+        p.SetRTSmode(TCommPort::rtsHANDSHAKE);
+        p.HandshakeToDcb();
+        p.SetDTRmode(TCommPort::TDtr(dtr));
+        p.SetRTSmode(TCommPort::TRts(rts));
+        p.SetKattely(TCommPort::TFlowControl(flow));
+        p.HandshakeToDcb();
+        const Dcb& d = p.StoredDcb();
+        QTEST(int(d.fDtrControl), "dtrControl");
+        QTEST(int(d.fRtsControl), "rtsControl");
+        QTEST(d.fOutxCtsFlow, "cts");
+        QTEST(d.fOutX, "xonxoff");
+        QTEST(d.fInX, "xonxoff");
+        QVERIFY(!d.fOutxDsrFlow && !d.fDsrSensitivity);
+    }
+
+    void openFailures_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("threads");
+        const QString port = QStringLiteral("Port COM2:");
+        QTest::newRow("no device") << "open" << port + kBusy + "\n/dev/fake: No such device" << false << false;
+        QTest::newRow("queue sizes") << "setup" << port + kBusy << false << false;
+        QTest::newRow("state unreadable") << "getstate" << port + " cant give it's parameter !" << false << false;
+        QTest::newRow("settings refused") << "refuse" << port + " can't change it's parameters !" << true << false;
+        QTest::newRow("1.5 stop bits") << "stop15" << port + " can't change it's parameters !" << true << false;
+        QTest::newRow("event mask") << "mask" << port + " can't start givin event monitoring !" << true << true;
+        QTest::newRow("rx purge") << "purgerx" << "Rx buffer purge failed" << true << true;
+        QTest::newRow("tx purge") << "purgetx" << "Tx buffer purge failed" << true << true;
+    }
+    void openFailures()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        QFETCH(bool, open);
+        QFETCH(bool, threads);
+        auto bank = FakeSerialBank::Install();
+        FakeSerialPort& com2 = bank->Port(2);
+        com2.failOpen = fault == "open";
+        com2.failSetup = fault == "setup";
+        com2.failGetState = fault == "getstate";
+        if (fault == "refuse")
+            com2.refuse = [](const Dcb&) { return true; };
+        com2.failCommMask = fault == "mask";
+        com2.failPurgeRx = fault == "purgerx";
+        com2.failPurgeTx = fault == "purgetx";
+        RecordingAnswerer answers;
+        TCommPort p;
+        MakeTerminalLike(p, 2);
+        if (fault == "stop15")
+            p.SetStopbits(TCommPort::sbOnePointFive);
+        p.SetActive(true);
+        QCOMPARE(answers.Texts(), QStringList{message});
+        QCOMPARE(p.IsOpen(), open);
+        QCOMPARE(com2.IsOpen(), open);  // a failed open releases the port
+        QCOMPARE(p.BackgroundRunning(), threads);
+        if (open && !threads)
+            QVERIFY(com2.Purges().isEmpty());  // the open ended at the settings
+        p.SetActive(false);
+        QVERIFY(!com2.IsOpen());
+    }
+
+    void linesFollowModes()
+    {
+        auto bank = FakeSerialBank::Install();
+        FakeSerialPort& com2 = bank->Port(2);
+        TCommPort p;
+        p.SetDTRmode(TCommPort::dtrENABLE);
+        p.SetRTSline(true);  // closed: only stored
+        p.SetDTRline(false);
+        QVERIFY(com2.Lines().isEmpty());
+        p.SetActive(true);
+        QVERIFY(com2.Dtr());   // DTRmode enable
+        QVERIFY(!com2.Rts());  // RTSmode disable, whatever RTSline said
+        const int before = int(com2.Lines().size());
+        p.SetRTSline(true);
+        p.SetDTRline(false);
+        QVERIFY(com2.Rts());
+        QVERIFY(!com2.Dtr());
+        const QList<FakeLineChange> lines = com2.Lines();
+        QCOMPARE(lines.size(), before + 2);
+        QCOMPARE(lines.at(before).line, 'R');
+        QVERIFY(lines.at(before).level);
+        QCOMPARE(lines.at(before + 1).line, 'D');
+        QVERIFY(!lines.at(before + 1).level);
+        for (int i = 1; i < lines.size(); ++i)
+            QVERIFY(lines.at(i).ms >= lines.at(i - 1).ms);
+        p.SetActive(false);
+        QVERIFY(!com2.Dtr() && !com2.Rts());
+    }
+
+    void rtsModeThenBaudRateRestoresOpenHandshake()
+    {
+        auto bank = FakeSerialBank::Install();
+        FakeSerialPort& com2 = bank->Port(2);
+        RecordingAnswerer answers;
+        TCommPort p;
+        p.SetActive(true);
+        p.SetRTSmode(TCommPort::rtsHANDSHAKE);
+        QCOMPARE(int(com2.State().fRtsControl), int(RTS_CONTROL_HANDSHAKE));
+        QVERIFY(com2.State().fOutxCtsFlow);
+        QCOMPARE(int(p.StoredDcb().fRtsControl), int(RTS_CONTROL_DISABLE));
+        QVERIFY(com2.Rts());
+        p.SetDTRmode(TCommPort::dtrENABLE);
+        QCOMPARE(int(com2.State().fDtrControl), int(DTR_CONTROL_ENABLE));
+        QCOMPARE(int(com2.State().fRtsControl), int(RTS_CONTROL_HANDSHAKE));  // the live block
+        p.SetBaudrate(TCommPort::br_19200);
+        QCOMPARE(com2.State().BaudRate, 19200u);
+        QCOMPARE(int(com2.State().fRtsControl), int(RTS_CONTROL_DISABLE));
+        QCOMPARE(int(com2.State().fDtrControl), int(DTR_CONTROL_DISABLE));
+        QVERIFY(!com2.State().fOutxCtsFlow);
+        QVERIFY(!com2.Rts());
+        QCOMPARE(com2.Timeouts().ReadIntervalTimeout, MAXDWORD);
+        QCOMPARE(answers.Texts(), QStringList());
+    }
+
+    void settersOnOpenPort()
+    {
+        auto bank = FakeSerialBank::Install();
+        FakeSerialPort& com2 = bank->Port(2);
+        RecordingAnswerer answers;
+        TCommPort p;
+        p.SetActive(true);
+        p.SetDatabits(TCommPort::db_7_Seven);
+        p.Setpariteetti(TCommPort::pbEven);
+        p.Setxon_char('A');
+        p.Setxoff_char('B');
+        p.SetKattely(TCommPort::fcXONXOFF);
+        Dcb d = com2.State();
+        QCOMPARE(int(d.ByteSize), 7);
+        QCOMPARE(int(d.Parity), int(EVENPARITY));
+        QCOMPARE(d.XonChar, 'A');
+        QCOMPARE(d.XoffChar, 'B');
+        QVERIFY(d.fOutX && d.fInX);
+        QCOMPARE(answers.Texts(), QStringList());
+        p.SetDatabits(TCommPort::db_4_Four);
+        QCOMPARE(answers.Texts(), QStringList{QStringLiteral("Port COM2 can't set it's parameter ! ")});
+        QCOMPARE(int(com2.State().ByteSize), 7);
+        QCOMPARE(p.Databits(), TCommPort::db_4_Four);
+
+        // Number and mode changes wait for the next open.
+        answers.Clear();
+        p.SetPortin_nro(TCommPort::COM3);
+        p.Settaustaajo(true);
+        QVERIFY(com2.IsOpen());
+        QVERIFY(!p.BackgroundRunning());
+        p.SetActive(false);
+        p.SetDatabits(TCommPort::db_8_Eight);
+        p.SetActive(true);
+        QVERIFY(!com2.IsOpen());
+        QVERIFY(bank->Port(3).IsOpen());
+        QVERIFY(p.BackgroundRunning());
+    }
+
+    void bufferSizesOnOpenPort()
+    {
+        auto bank = FakeSerialBank::Install();
+        FakeSerialPort& com2 = bank->Port(2);
+        RecordingAnswerer answers;
+        TCommPort p;
+        p.SetActive(true);
+        p.SetRX_puskurin_koko(2048);
+        p.SetTX_puskurin_koko(4096);
+        QCOMPARE(com2.InQueue(), 2048);
+        QCOMPARE(com2.OutQueue(), 4096);
+        com2.failSetup = true;
+        p.SetRX_puskurin_koko(100);
+        p.SetTX_puskurin_koko(200);
+        QCOMPARE(answers.Texts(), (QStringList{QStringLiteral("Can't change RX buffersize"),
+                                               QStringLiteral("Can't change TX buffersize")}));
+        QCOMPARE(p.RX_puskurin_koko(), 100);
+        QCOMPARE(p.TX_puskurin_koko(), 200);
+        QCOMPARE(com2.InQueue(), 2048);
+    }
+
+    void readThatWentPendingRearms()
+    {
+        auto bank = FakeSerialBank::Install();
+        FakeSerialPort& com2 = bank->Port(2);
+        TCommPort p;
+        MakeTerminalLike(p, 2);
+        p.Setvaliaika(2);
+        QByteArray got;
+        connect(&p, &TCommPort::tulleet_merkit, this, [&](TCommPort* s) { got += s->TakeReceived(); });
+        p.SetActive(true);
+        com2.readPendingPolls = 3;
+        QVERIFY(SpinUntil([&] { return (p.IoState() & TCommPort::ReadPending) != 0; }, 20000));
+        com2.Feed("abc");
+        QVERIFY(SpinUntil([&] { return got == "abc"; }, 20000));
+        com2.Feed("def");  // reading goes on after the pending read completed
+        QVERIFY(SpinUntil([&] { return got == "abcdef"; }, 20000));
+    }
+
+    void writeTakenPiecemealLosesNothing()
+    {
+        auto bank = FakeSerialBank::Install();
+        FakeSerialPort& com2 = bank->Port(2);
+        com2.writeChunk = 7;
+        TCommPort p;
+        MakeTerminalLike(p, 2);
+        p.Setvaliaika(2);
+        int writes = 0;
+        QList<int> counts;
+        connect(&p, &TCommPort::lahteneet_merkit, this, [&](TCommPort* s) {
+            ++writes;
+            counts << s->TxCount();
+        });
+        p.SetActive(true);
+        const QByteArray first(1500, 'a');  // past TX_puskurin_koko 512: the buffer grows
+        p.QueueWrite(first);
+        QVERIFY(SpinUntil([&] { return (p.IoState() & TCommPort::WritePending) != 0; }, 20000));
+        p.QueueWrite("later");
+        QVERIFY(SpinUntil([&] { return com2.Output().size() == first.size() + 5; }, 30000));
+        QCOMPARE(com2.Output(), first + "later");
+        QVERIFY(SpinUntil([&] { return p.TxCount() == 0; }, 20000));
+        QCOMPARE(writes, 2);
+        QCOMPARE(counts.first(), int(first.size()) + 5);  // the write plus what waits behind it
+        QCOMPARE(counts.last(), 5);
+    }
+
+    void hardErrorsCloseOnce_data()
+    {
+        QTest::addColumn<bool>("onWrite");
+        QTest::newRow("read") << false;
+        QTest::newRow("write") << true;
+    }
+    void hardErrorsCloseOnce()
+    {
+        QFETCH(bool, onWrite);
+        auto bank = FakeSerialBank::Install();
+        FakeSerialPort& com2 = bank->Port(2);
+        RecordingAnswerer answers;
+        TCommPort p;
+        MakeTerminalLike(p, 2);
+        p.Setvaliaika(2);
+        p.SetActive(true);
+        if (onWrite) {
+            com2.failWrite = true;
+            p.QueueWrite("x");
+        } else {
+            com2.failRead = true;
+        }
+        QVERIFY(SpinUntil([&] { return !p.IsOpen(); }, 20000));
+        SpinEvents(50);
+        QCOMPARE(answers.Texts(), QStringList{QStringLiteral("Port COM2: stopped working and has been closed !")});
+        QVERIFY(!com2.IsOpen());
+    }
+
+    void ticksDoNotNestInMessageBoxes()
+    {
+        auto bank = FakeSerialBank::Install();
+        FakeSerialPort& com2 = bank->Port(2);
+        // The "box" spins the event loop, as a modal dialog does.
+        int boxes = 0;
+        SetMessageAnswerer([&](const MessageRequest&) {
+            ++boxes;
+            SpinEvents(150);
+            return MsgAnswer::Ok;
+        });
+        TCommPort p;
+        MakeTerminalLike(p, 2);
+        p.Setvaliaika(1);
+        int depth = 0;
+        int deepest = 0;
+        int reads = 0;
+        connect(&p, &TCommPort::tulleet_merkit, this, [&](TCommPort* s) {
+            ++reads;
+            ++depth;
+            deepest = qMax(deepest, depth);
+            if (s->ReceivedCount() > 0)
+                ShowMessage(QStringLiteral("got ") + QString::fromLatin1(s->TakeReceived()));
+            --depth;
+        });
+        p.SetActive(true);
+        com2.Feed("1");
+        QVERIFY(SpinUntil([&] { return boxes == 1 && depth == 0; }, 20000));
+        com2.Feed("2");
+        QVERIFY(SpinUntil([&] { return boxes == 2 && depth == 0; }, 20000));
+        const int readsSoFar = reads;
+        QVERIFY(SpinUntil([&] { return reads > readsSoFar + 3; }, 20000));  // ticks go on
+        SetMessageAnswerer(MessageAnswerer());
+        QCOMPARE(deepest, 1);
+    }
+
+    void tickOnClosedPortDoesNothing()
+    {
+        auto bank = FakeSerialBank::Install();
+        FakeSerialPort& com2 = bank->Port(2);
+        TCommPort p;
+        QSignalSpy reads(&p, &TCommPort::tulleet_merkit);
+        p.WndProc(PostedMessage(WM_COMMPORT_TICK, 0, 0));
+        p.WndProc(PostedMessage(WM_COMMPORT_EVENT, 0, EV_CTS));
+        QCOMPARE(reads.count(), 0);
+        p.SetActive(true);  // no background: a tick is handled only when one is given
+        com2.Feed("z");
+        p.WndProc(PostedMessage(WM_COMMPORT_TICK, 0, 0));
+        QCOMPARE(reads.count(), 1);
+        QCOMPARE(p.TakeReceived(), QByteArray("z"));
+        p.SetActive(false);
+        com2.Feed("y");
+        p.WndProc(PostedMessage(WM_COMMPORT_TICK, 0, 0));
+        QCOMPARE(reads.count(), 1);
+        QCOMPARE(p.TakeReceived(), QByteArray("z"));  // kept across the close
+    }
+
+    void portEvents()
+    {
+        auto bank = FakeSerialBank::Install();
+        FakeSerialPort& com2 = bank->Port(2);
+        RecordingAnswerer answers;
+        TCommPort p;
+        MakeTerminalLike(p, 2);
+        p.Setvaliaika(2);
+        QList<uint32_t> seen;
+        connect(&p, &TCommPort::tapahtumat, this, [&](TCommPort* s) { seen << s->EventMask(); });
+        p.SetActive(true);
+        QCOMPARE(p.EventMask(), 0u);
+        // With an empty mask the watcher never runs.
+        SpinEvents(50);
+        QCOMPARE(com2.EventPolls(), 0);
+        p.SetEventit(TCommPort::ceCts | TCommPort::ceRlsds);
+        QCOMPARE(com2.Mask(), uint32_t(EV_CTS | EV_RLSD));
+        QCOMPARE(p.EventMask(), 0u);  // the setter leaves it alone
+        com2.RaiseEvents(EV_CTS | EV_RXCHAR);
+        QVERIFY(SpinUntil([&] { return !seen.isEmpty(); }, 20000));
+        QCOMPARE(seen.first(), uint32_t(EV_CTS));
+        QCOMPARE(p.EventMask(), uint32_t(EV_CTS));
+        p.SetEventit(TCommPort::TCommEvents());
+        const int polls = com2.EventPolls();
+        SpinEvents(50);
+        QVERIFY(com2.EventPolls() <= polls + 1);
+        com2.failCommMask = true;
+        p.SetEventit(TCommPort::ceDsr);
+        QCOMPARE(answers.Texts(), QStringList{QStringLiteral("Events doesn't start correctly")});
+        p.SetActive(false);
+
+        // A mask from the open itself.
+        com2.failCommMask = false;
+        seen.clear();
+        p.SetEventit(TCommPort::ceRing);
+        p.SetActive(true);
+        QCOMPARE(p.EventMask(), uint32_t(EV_RING));
+        com2.RaiseEvents(EV_RING);
+        QVERIFY(SpinUntil([&] { return !seen.isEmpty(); }, 20000));
+        QCOMPARE(seen.first(), uint32_t(EV_RING));
+    }
+
+    void writeDirect()
+    {
+        auto bank = FakeSerialBank::Install();
+        FakeSerialPort& com2 = bank->Port(2);
+        TCommPort p;
+        QVERIFY(!p.WriteDirect("closed"));
+        p.SetActive(true);
+        com2.writeChunk = 3;
+        bool ok = false;
+        std::thread writer([&] { ok = p.WriteDirect(QByteArray("hello\0world", 11)); });
+        writer.join();
+        QVERIFY(ok);
+        QCOMPARE(com2.Output(), QByteArray("hello\0world", 11));
+        com2.failWrite = true;
+        QVERIFY(!p.WriteDirect("x"));
     }
 };
 
