@@ -2,7 +2,10 @@
 
 #include <QThread>
 
-FakeSerialPort::FakeSerialPort() { clock_.start(); }
+FakeSerialPort::FakeSerialPort()
+{
+    clock_.start();
+}
 
 void FakeSerialPort::Feed(const QByteArray& bytes)
 {
@@ -270,13 +273,23 @@ bool FakeSerialDevice::EscapeCommFunction(uint32_t function)
     if (!port_->hasModemLines)
         return false;
     switch (function) {
-    case SETDTR: port_->SetLine('D', true); return true;
-    case CLRDTR: port_->SetLine('D', false); return true;
-    case SETRTS: port_->SetLine('R', true); return true;
-    case CLRRTS: port_->SetLine('R', false); return true;
+    case SETDTR:
+        port_->SetLine('D', true);
+        return true;
+    case CLRDTR:
+        port_->SetLine('D', false);
+        return true;
+    case SETRTS:
+        port_->SetLine('R', true);
+        return true;
+    case CLRRTS:
+        port_->SetLine('R', false);
+        return true;
     case SETBREAK:
-    case CLRBREAK: return true;
-    default: return false;
+    case CLRBREAK:
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -30,19 +30,19 @@ public:
     FakeSerialPort();
 
     // Switches (set them before the call they are meant for).
-    bool failOpen = false;        // the open fails with openError
+    bool failOpen = false; // the open fails with openError
     QString openError = QStringLiteral("/dev/fake: No such device");
-    bool failSetup = false;       // SetupComm fails
-    bool failGetState = false;    // GetCommState fails
-    bool failCommMask = false;    // SetCommMask fails
+    bool failSetup = false;    // SetupComm fails
+    bool failGetState = false; // GetCommState fails
+    bool failCommMask = false; // SetCommMask fails
     bool failPurgeRx = false;
     bool failPurgeTx = false;
-    bool hasModemLines = true;    // false: escapes fail as on a pseudo-terminal
-    std::function<bool(const Dcb&)> refuse;  // true: SetCommState refuses this block
-    int readPendingPolls = 0;     // the next read goes pending for this many polls
-    int writeChunk = -1;          // bytes the device takes per write call; -1 all
-    bool failRead = false;        // reads fail hard (device gone)
-    bool failWrite = false;       // writes fail hard
+    bool hasModemLines = true;              // false: escapes fail as on a pseudo-terminal
+    std::function<bool(const Dcb&)> refuse; // true: SetCommState refuses this block
+    int readPendingPolls = 0;               // the next read goes pending for this many polls
+    int writeChunk = -1;                    // bytes the device takes per write call; -1 all
+    bool failRead = false;                  // reads fail hard (device gone)
+    bool failWrite = false;                 // writes fail hard
 
     // The device "receives" bytes: the next reads return them.
     void Feed(const QByteArray& bytes);
@@ -50,19 +50,19 @@ public:
     void RaiseEvents(uint32_t bits);
 
     // Records.
-    QByteArray Output() const;              // everything written so far
-    QList<FakeLineChange> Lines() const;    // every DTR/RTS change
-    QList<Dcb> Applied() const;             // every block SetCommState took
-    QList<uint32_t> Purges() const;         // flags of every PurgeComm
+    QByteArray Output() const;           // everything written so far
+    QList<FakeLineChange> Lines() const; // every DTR/RTS change
+    QList<Dcb> Applied() const;          // every block SetCommState took
+    QList<uint32_t> Purges() const;      // flags of every PurgeComm
     bool Dtr() const;
     bool Rts() const;
     bool IsOpen() const;
-    int Opens() const;                      // successful opens so far
-    Dcb State() const;                      // the block the device holds
+    int Opens() const; // successful opens so far
+    Dcb State() const; // the block the device holds
     uint32_t Mask() const;
     CommTimeouts Timeouts() const;
     int EventPolls() const { return eventPolls_; }
-    int InQueue() const;                    // last SetupComm sizes
+    int InQueue() const; // last SetupComm sizes
     int OutQueue() const;
 
 private:

@@ -19,22 +19,23 @@
 
 bool operator==(const Dcb& a, const Dcb& b)
 {
-    return a.BaudRate == b.BaudRate && a.fBinary == b.fBinary && a.fParity == b.fParity
-           && a.fOutxCtsFlow == b.fOutxCtsFlow && a.fOutxDsrFlow == b.fOutxDsrFlow
-           && a.fDtrControl == b.fDtrControl && a.fDsrSensitivity == b.fDsrSensitivity
-           && a.fOutX == b.fOutX && a.fInX == b.fInX && a.fErrorChar == b.fErrorChar
-           && a.fNull == b.fNull && a.fRtsControl == b.fRtsControl && a.XonLim == b.XonLim
-           && a.XoffLim == b.XoffLim && a.ByteSize == b.ByteSize && a.Parity == b.Parity
-           && a.StopBits == b.StopBits && a.XonChar == b.XonChar && a.XoffChar == b.XoffChar;
+    return a.BaudRate == b.BaudRate && a.fBinary == b.fBinary && a.fParity == b.fParity &&
+           a.fOutxCtsFlow == b.fOutxCtsFlow && a.fOutxDsrFlow == b.fOutxDsrFlow &&
+           a.fDtrControl == b.fDtrControl && a.fDsrSensitivity == b.fDsrSensitivity &&
+           a.fOutX == b.fOutX && a.fInX == b.fInX && a.fErrorChar == b.fErrorChar &&
+           a.fNull == b.fNull && a.fRtsControl == b.fRtsControl && a.XonLim == b.XonLim &&
+           a.XoffLim == b.XoffLim && a.ByteSize == b.ByteSize && a.Parity == b.Parity &&
+           a.StopBits == b.StopBits && a.XonChar == b.XonChar && a.XoffChar == b.XoffChar;
 }
 
-namespace {
+namespace
+{
 
-const uint32_t kRates[] = {50,     75,     110,     134,     150,     200,     300,     600,
-                           1200,   1800,   2400,    4800,    9600,    14400,   19200,   38400,
-                           56000,  57600,  115200,  128000,  230400,  256000,  460800,  500000,
-                           576000, 921600, 1000000, 1152000, 1500000, 2000000, 2500000, 3000000,
-                           3500000, 4000000};
+const uint32_t kRates[] = {50,      75,      110,     134,     150,     200,     300,
+                           600,     1200,    1800,    2400,    4800,    9600,    14400,
+                           19200,   38400,   56000,   57600,   115200,  128000,  230400,
+                           256000,  460800,  500000,  576000,  921600,  1000000, 1152000,
+                           1500000, 2000000, 2500000, 3000000, 3500000, 4000000};
 
 bool KnownRate(uint32_t rate)
 {
@@ -60,12 +61,22 @@ bool FrameToCflag(const Dcb& dcb, uint32_t* cflag, QString* why)
         return Refuse(why, QStringLiteral("%1 data bits are not supported").arg(dcb.ByteSize));
     *cflag |= sizes[dcb.ByteSize - 5];
     switch (dcb.Parity) {
-    case NOPARITY: break;
-    case ODDPARITY: *cflag |= PARENB | PARODD; break;
-    case EVENPARITY: *cflag |= PARENB; break;
-    case MARKPARITY: *cflag |= PARENB | CMSPAR | PARODD; break;
-    case SPACEPARITY: *cflag |= PARENB | CMSPAR; break;
-    default: return Refuse(why, QStringLiteral("parity code %1 is unknown").arg(dcb.Parity));
+    case NOPARITY:
+        break;
+    case ODDPARITY:
+        *cflag |= PARENB | PARODD;
+        break;
+    case EVENPARITY:
+        *cflag |= PARENB;
+        break;
+    case MARKPARITY:
+        *cflag |= PARENB | CMSPAR | PARODD;
+        break;
+    case SPACEPARITY:
+        *cflag |= PARENB | CMSPAR;
+        break;
+    default:
+        return Refuse(why, QStringLiteral("parity code %1 is unknown").arg(dcb.Parity));
     }
     if (dcb.StopBits == ONE5STOPBITS)
         return Refuse(why, QStringLiteral("1.5 stop bits are not supported"));
@@ -76,7 +87,7 @@ bool FrameToCflag(const Dcb& dcb, uint32_t* cflag, QString* why)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool DcbToTermios(const Dcb& dcb, const TermiosImage& base, TermiosImage* out, QString* why)
 {
@@ -89,8 +100,8 @@ bool DcbToTermios(const Dcb& dcb, const TermiosImage& base, TermiosImage* out, Q
     if (dcb.fNull || dcb.fErrorChar)
         return Refuse(why, QStringLiteral("NUL stripping and error replacement are not supported"));
     TermiosImage t = base;
-    t.iflag &= ~uint32_t(IGNBRK | BRKINT | IGNPAR | PARMRK | INPCK | ISTRIP | INLCR | IGNCR | ICRNL
-                         | IXON | IXOFF | IXANY | IMAXBEL | IUCLC);
+    t.iflag &= ~uint32_t(IGNBRK | BRKINT | IGNPAR | PARMRK | INPCK | ISTRIP | INLCR | IGNCR |
+                         ICRNL | IXON | IXOFF | IXANY | IMAXBEL | IUCLC);
     t.oflag &= ~uint32_t(OPOST);
     t.lflag &= ~uint32_t(ECHO | ECHONL | ECHOE | ECHOK | ICANON | ISIG | IEXTEN);
     t.cflag &= ~uint32_t(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
@@ -122,10 +133,18 @@ Dcb TermiosToDcb(const TermiosImage& t, const Dcb& others)
     Dcb d = others;
     d.BaudRate = t.speed;
     switch (t.cflag & CSIZE) {
-    case CS5: d.ByteSize = 5; break;
-    case CS6: d.ByteSize = 6; break;
-    case CS7: d.ByteSize = 7; break;
-    default: d.ByteSize = 8; break;
+    case CS5:
+        d.ByteSize = 5;
+        break;
+    case CS6:
+        d.ByteSize = 6;
+        break;
+    case CS7:
+        d.ByteSize = 7;
+        break;
+    default:
+        d.ByteSize = 8;
+        break;
     }
     if (!(t.cflag & PARENB))
         d.Parity = NOPARITY;
@@ -150,17 +169,20 @@ bool TermiosTook(const TermiosImage& asked, const TermiosImage& got)
 {
     const uint32_t cmask = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS | CLOCAL | CREAD;
     const uint32_t imask = IXON | IXOFF | INPCK | PARMRK;
-    if ((asked.cflag & cmask) != (got.cflag & cmask) || (asked.iflag & imask) != (got.iflag & imask))
+    if ((asked.cflag & cmask) != (got.cflag & cmask) ||
+        (asked.iflag & imask) != (got.iflag & imask))
         return false;
     if (asked.vstart != got.vstart || asked.vstop != got.vstop)
         return false;
-    const uint64_t diff = asked.speed > got.speed ? asked.speed - got.speed : got.speed - asked.speed;
+    const uint64_t diff =
+        asked.speed > got.speed ? asked.speed - got.speed : got.speed - asked.speed;
     return diff * 50 <= asked.speed;
 }
 
 SerialDevice::~SerialDevice() = default;
 
-namespace {
+namespace
+{
 
 // Owns one descriptor; closes it unless released.
 class UniqueFd
@@ -217,7 +239,7 @@ QByteArray MarkStripper::Strip(const char* raw, qsizetype n)
         } else if (state_ == 1) {
             state_ = c == 0 ? 2 : 0;
             if (c != 0)
-                out.append(c);  // 0xFF 0xFF, or a lone 0xFF before a byte
+                out.append(c); // 0xFF 0xFF, or a lone 0xFF before a byte
         } else {
             out.append(c);
             state_ = 0;
@@ -298,17 +320,23 @@ bool TermiosSerialDevice::OpenChecked(const QString& path, QString* error)
     // TIOCEXCL alone does not stop root; the lock also holds against a second
     // open in this process.
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
-        return Refuse(error, errno == EWOULDBLOCK ? path + QStringLiteral(": in use by another program")
-                                                  : Reason(path, errno));
+        return Refuse(error, errno == EWOULDBLOCK
+                                 ? path + QStringLiteral(": in use by another program")
+                                 : Reason(path, errno));
     if (::ioctl(fd.get(), TIOCEXCL) != 0)
         return Refuse(error, Reason(path, errno));
     TermiosImage now;
     TermiosImage raw;
     if (!ReadTermios2(fd.get(), &now))
         return Refuse(error, Reason(path, errno));
-    // Raw and local at once, whatever the last user left behind.
-    if (DcbToTermios(TermiosToDcb(now, Dcb()), now, &raw, nullptr))
-        WriteTermios2(fd.get(), raw);
+    // Raw and local at once, whatever the last user left behind (a rate we
+    // do not know becomes 9600 bit/s until the settings come).
+    Dcb start = TermiosToDcb(now, Dcb());
+    if (!DcbToTermios(start, now, &raw, nullptr)) {
+        start = Dcb();
+        DcbToTermios(start, now, &raw, nullptr);
+    }
+    WriteTermios2(fd.get(), raw);
     fd_ = fd.release();
     dcb_ = Dcb();
     parmrk_ = (raw.iflag & PARMRK) != 0;
@@ -429,13 +457,24 @@ bool TermiosSerialDevice::EscapeCommFunction(uint32_t function)
         return false;
     int bits = 0;
     switch (function) {
-    case SETDTR: bits = TIOCM_DTR; return ::ioctl(fd_, TIOCMBIS, &bits) == 0;
-    case CLRDTR: bits = TIOCM_DTR; return ::ioctl(fd_, TIOCMBIC, &bits) == 0;
-    case SETRTS: bits = TIOCM_RTS; return ::ioctl(fd_, TIOCMBIS, &bits) == 0;
-    case CLRRTS: bits = TIOCM_RTS; return ::ioctl(fd_, TIOCMBIC, &bits) == 0;
-    case SETBREAK: return ::ioctl(fd_, TIOCSBRK) == 0;
-    case CLRBREAK: return ::ioctl(fd_, TIOCCBRK) == 0;
-    default: return false;
+    case SETDTR:
+        bits = TIOCM_DTR;
+        return ::ioctl(fd_, TIOCMBIS, &bits) == 0;
+    case CLRDTR:
+        bits = TIOCM_DTR;
+        return ::ioctl(fd_, TIOCMBIC, &bits) == 0;
+    case SETRTS:
+        bits = TIOCM_RTS;
+        return ::ioctl(fd_, TIOCMBIS, &bits) == 0;
+    case CLRRTS:
+        bits = TIOCM_RTS;
+        return ::ioctl(fd_, TIOCMBIC, &bits) == 0;
+    case SETBREAK:
+        return ::ioctl(fd_, TIOCSBRK) == 0;
+    case CLRBREAK:
+        return ::ioctl(fd_, TIOCCBRK) == 0;
+    default:
+        return false;
     }
 }
 
@@ -494,8 +533,8 @@ ReadResult TermiosSerialDevice::StartRead(int maxBytes)
     }
     pendingReadMax_ = maxBytes;
     const CommTimeouts& t = timeouts_;
-    if (t.ReadIntervalTimeout == MAXDWORD && t.ReadTotalTimeoutMultiplier == MAXDWORD
-        && t.ReadTotalTimeoutConstant > 0 && t.ReadTotalTimeoutConstant < MAXDWORD) {
+    if (t.ReadIntervalTimeout == MAXDWORD && t.ReadTotalTimeoutMultiplier == MAXDWORD &&
+        t.ReadTotalTimeoutConstant > 0 && t.ReadTotalTimeoutConstant < MAXDWORD) {
         pollfd p{fd_, POLLIN, 0};
         ::poll(&p, 1, int(qMin<uint32_t>(t.ReadTotalTimeoutConstant, 60000)));
     }
@@ -504,7 +543,7 @@ ReadResult TermiosSerialDevice::StartRead(int maxBytes)
     if (n > 0)
         r.bytes = parmrk_ ? stripper_.Strip(raw.constData(), n) : raw.left(n);
     else if (n == 0 || (errno != EAGAIN && errno != EINTR))
-        r.status = IoStatus::Failed;  // hung up: the device went away
+        r.status = IoStatus::Failed; // hung up: the device went away
     return r;
 }
 
@@ -523,7 +562,8 @@ WriteResult TermiosSerialDevice::PollWrite()
         return r;
     }
     while (written_ < writing_.size()) {
-        const ssize_t n = ::write(fd_, writing_.constData() + written_, size_t(writing_.size() - written_));
+        const ssize_t n =
+            ::write(fd_, writing_.constData() + written_, size_t(writing_.size() - written_));
         if (n > 0) {
             written_ += n;
         } else if (n < 0 && errno == EINTR) {
@@ -589,7 +629,7 @@ SerialDeviceFactory& Factory()
     return factory;
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<SerialDevice> CreateSerialDevice()
 {

@@ -26,7 +26,12 @@ enum : uint8_t { NOPARITY = 0, ODDPARITY = 1, EVENPARITY = 2, MARKPARITY = 3, SP
 enum : uint8_t { ONESTOPBIT = 0, ONE5STOPBITS = 1, TWOSTOPBITS = 2 };
 
 // PurgeComm flags.
-enum : uint32_t { PURGE_TXABORT = 0x1, PURGE_RXABORT = 0x2, PURGE_TXCLEAR = 0x4, PURGE_RXCLEAR = 0x8 };
+enum : uint32_t {
+    PURGE_TXABORT = 0x1,
+    PURGE_RXABORT = 0x2,
+    PURGE_TXCLEAR = 0x4,
+    PURGE_RXCLEAR = 0x8
+};
 // EscapeCommFunction codes.
 enum : uint32_t { SETRTS = 3, CLRRTS = 4, SETDTR = 5, CLRDTR = 6, SETBREAK = 8, CLRBREAK = 9 };
 // Event-mask bits.
@@ -66,7 +71,10 @@ struct Dcb {
     char XoffChar = 0x13;
 };
 bool operator==(const Dcb& a, const Dcb& b);
-inline bool operator!=(const Dcb& a, const Dcb& b) { return !(a == b); }
+inline bool operator!=(const Dcb& a, const Dcb& b)
+{
+    return !(a == b);
+}
 
 // Win32 COMMTIMEOUTS. Reads honour two forms: ReadIntervalTimeout MAXDWORD with
 // both read totals 0 returns at once with what is queued; interval and

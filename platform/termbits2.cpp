@@ -6,7 +6,8 @@
 
 bool ReadTermios2(int fd, TermiosImage* t)
 {
-    struct termios2 tio {};
+    struct termios2 tio {
+    };
     if (::ioctl(fd, TCGETS2, &tio) != 0)
         return false;
     t->iflag = tio.c_iflag;
@@ -23,7 +24,8 @@ bool ReadTermios2(int fd, TermiosImage* t)
 
 bool WriteTermios2(int fd, const TermiosImage& t)
 {
-    struct termios2 tio {};
+    struct termios2 tio {
+    };
     if (::ioctl(fd, TCGETS2, &tio) != 0)
         return false;
     tio.c_iflag = t.iflag;
@@ -42,11 +44,13 @@ bool WriteTermios2(int fd, const TermiosImage& t)
 
 bool SetRtsToggle(int fd, bool on)
 {
-    struct serial_rs485 rs {};
+    struct serial_rs485 rs {
+    };
     if (::ioctl(fd, TIOCGRS485, &rs) != 0)
         return !on;
     if (on)
-        rs.flags = (rs.flags | SER_RS485_ENABLED | SER_RS485_RTS_ON_SEND) & ~SER_RS485_RTS_AFTER_SEND;
+        rs.flags =
+            (rs.flags | SER_RS485_ENABLED | SER_RS485_RTS_ON_SEND) & ~SER_RS485_RTS_AFTER_SEND;
     else
         rs.flags &= ~SER_RS485_ENABLED;
     return ::ioctl(fd, TIOCSRS485, &rs) == 0;

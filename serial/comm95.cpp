@@ -29,7 +29,8 @@ private:
     TCommPort* port_;
 };
 
-namespace {
+namespace
+{
 
 // A zero pause would make a thread spin; a tick needs at least a millisecond.
 std::chrono::milliseconds PauseOf(int ms)
@@ -37,11 +38,14 @@ std::chrono::milliseconds PauseOf(int ms)
     return std::chrono::milliseconds(ms > 0 ? ms : 1);
 }
 
-}  // namespace
+} // namespace
 
 Tsarja_event::Tsarja_event(QObject* window, int pauseMs) : window_(window), pause_(pauseMs) {}
 
-Tsarja_event::~Tsarja_event() { Terminate(); }
+Tsarja_event::~Tsarja_event()
+{
+    Terminate();
+}
 
 void Tsarja_event::Terminate()
 {
@@ -68,7 +72,10 @@ TLinja_event::TLinja_event(QObject* window, SerialDevice* device, int pauseMs)
 {
 }
 
-TLinja_event::~TLinja_event() { Terminate(); }
+TLinja_event::~TLinja_event()
+{
+    Terminate();
+}
 
 void TLinja_event::Resume()
 {
@@ -105,7 +112,10 @@ TCommPort::TCommPort(QObject* owner) : QObject(owner), window_(new TCommPortWind
     txBuffer_.reserve(txSize_);
 }
 
-TCommPort::~TCommPort() { Close(); }
+TCommPort::~TCommPort()
+{
+    Close();
+}
 
 uint32_t TCommPort::EventBits(TCommEvents events)
 {
@@ -152,7 +162,8 @@ bool TCommPort::OpenDevice(const QString& name)
     QString reason;
     if (!device_->Open(openNumber_, &reason) || !device_->SetupComm(rxSize_, txSize_)) {
         device_.reset();
-        QString text = QStringLiteral("Port ") + name + QStringLiteral(" doesn't exist or already in use !");
+        QString text =
+            QStringLiteral("Port ") + name + QStringLiteral(" doesn't exist or already in use !");
         if (!reason.isEmpty())
             text += QLatin1Char('\n') + reason;
         ShowMessage(text);
@@ -208,7 +219,8 @@ void TCommPort::Open()
         SetTimeouts();
         FillDcb();
         if (!device_->SetCommState(dcb_)) {
-            ShowMessage(QStringLiteral("Port ") + name + QStringLiteral(" can't change it's parameters !"));
+            ShowMessage(QStringLiteral("Port ") + name +
+                        QStringLiteral(" can't change it's parameters !"));
             return;
         }
         ioState_ = ReadWanted;
@@ -217,7 +229,7 @@ void TCommPort::Open()
     } catch (const std::exception&) {
         ShowMessage(QStringLiteral("Port ") + name + QStringLiteral(" doesn't open correctly !"));
         if (!isOpen_)
-            device_.reset();  // never keep a port locked that the component does not own
+            device_.reset(); // never keep a port locked that the component does not own
     }
     Purge();
 }
@@ -226,7 +238,8 @@ void TCommPort::StartBackground(const QString& name)
 {
     eventMask_ = EventBits(eventit_);
     if (!device_->SetCommMask(eventMask_))
-        ShowMessage(QStringLiteral("Port ") + name + QStringLiteral(" can't start givin event monitoring !"));
+        ShowMessage(QStringLiteral("Port ") + name +
+                    QStringLiteral(" can't start givin event monitoring !"));
     tickThread_ = std::make_unique<Tsarja_event>(window_, valiaika_);
     eventThread_ = std::make_unique<TLinja_event>(window_, device_.get(), valiaika_);
     tickThread_->start();
@@ -275,10 +288,21 @@ void TCommPort::HandshakeToDcb()
     static const uint8_t dtr[] = {DTR_CONTROL_DISABLE, DTR_CONTROL_ENABLE, DTR_CONTROL_HANDSHAKE};
     dcb_.fDtrControl = dtr[dtrMode_];
     switch (rtsMode_) {
-    case rtsDISABLE: dcb_.fRtsControl = RTS_CONTROL_DISABLE; dcb_.fOutxCtsFlow = false; break;
-    case rtsENABLE: dcb_.fRtsControl = RTS_CONTROL_ENABLE; dcb_.fOutxCtsFlow = false; break;
-    case rtsHANDSHAKE: dcb_.fRtsControl = RTS_CONTROL_HANDSHAKE; dcb_.fOutxCtsFlow = true; break;
-    case rtsTOGGLE: dcb_.fRtsControl = RTS_CONTROL_TOGGLE; break;
+    case rtsDISABLE:
+        dcb_.fRtsControl = RTS_CONTROL_DISABLE;
+        dcb_.fOutxCtsFlow = false;
+        break;
+    case rtsENABLE:
+        dcb_.fRtsControl = RTS_CONTROL_ENABLE;
+        dcb_.fOutxCtsFlow = false;
+        break;
+    case rtsHANDSHAKE:
+        dcb_.fRtsControl = RTS_CONTROL_HANDSHAKE;
+        dcb_.fOutxCtsFlow = true;
+        break;
+    case rtsTOGGLE:
+        dcb_.fRtsControl = RTS_CONTROL_TOGGLE;
+        break;
     }
     dcb_.fOutX = kattely_ == fcXONXOFF;
     dcb_.fInX = kattely_ == fcXONXOFF;
@@ -374,7 +398,8 @@ void TCommPort::SetDTRmode(TDtr v)
 {
     dtrMode_ = v;
     ChangeLiveDcb([](Dcb& d, const TCommPort& p) {
-        static const uint8_t dtr[] = {DTR_CONTROL_DISABLE, DTR_CONTROL_ENABLE, DTR_CONTROL_HANDSHAKE};
+        static const uint8_t dtr[] = {DTR_CONTROL_DISABLE, DTR_CONTROL_ENABLE,
+                                      DTR_CONTROL_HANDSHAKE};
         d.fDtrControl = dtr[p.dtrMode_];
     });
 }
@@ -384,10 +409,21 @@ void TCommPort::SetRTSmode(TRts v)
     rtsMode_ = v;
     ChangeLiveDcb([](Dcb& d, const TCommPort& p) {
         switch (p.rtsMode_) {
-        case rtsDISABLE: d.fRtsControl = RTS_CONTROL_DISABLE; d.fOutxCtsFlow = false; break;
-        case rtsENABLE: d.fRtsControl = RTS_CONTROL_ENABLE; d.fOutxCtsFlow = false; break;
-        case rtsHANDSHAKE: d.fRtsControl = RTS_CONTROL_HANDSHAKE; d.fOutxCtsFlow = true; break;
-        case rtsTOGGLE: d.fRtsControl = RTS_CONTROL_TOGGLE; break;
+        case rtsDISABLE:
+            d.fRtsControl = RTS_CONTROL_DISABLE;
+            d.fOutxCtsFlow = false;
+            break;
+        case rtsENABLE:
+            d.fRtsControl = RTS_CONTROL_ENABLE;
+            d.fOutxCtsFlow = false;
+            break;
+        case rtsHANDSHAKE:
+            d.fRtsControl = RTS_CONTROL_HANDSHAKE;
+            d.fOutxCtsFlow = true;
+            break;
+        case rtsTOGGLE:
+            d.fRtsControl = RTS_CONTROL_TOGGLE;
+            break;
         }
     });
 }
@@ -543,7 +579,7 @@ void TCommPort::Deliver(const QByteArray& bytes)
     received_ = bytes;
     emit tulleet_merkit(this);
     if (!StillSame(generation))
-        return;  // the handler closed the port
+        return; // the handler closed the port
     if (ioState_ & WriteQueued) {
         ioState_ = (ioState_ & ~(ReadWanted | WriteQueued)) | WriteWanted;
     } else {
@@ -591,7 +627,8 @@ void TCommPort::DeviceLost()
 {
     const QString name = PortName();
     Close();
-    ShowMessage(QStringLiteral("Port ") + name + QStringLiteral(" stopped working and has been closed !"));
+    ShowMessage(QStringLiteral("Port ") + name +
+                QStringLiteral(" stopped working and has been closed !"));
 }
 
 void TCommPort::CommEvent(uint32_t bits)

@@ -77,8 +77,18 @@ public:
     enum TPortnro { COM1, COM2, COM3, COM4, COM5, COM6, COM7, COM8 };
     Q_ENUM(TPortnro)
     enum TBaudRate {
-        br___300, br___600, br__1200, br__2400, br__4800, br__9600,
-        br_19200, br_38400, br_57600, br115200, br128000, br256000
+        br___300,
+        br___600,
+        br__1200,
+        br__2400,
+        br__4800,
+        br__9600,
+        br_19200,
+        br_38400,
+        br_57600,
+        br115200,
+        br128000,
+        br256000
     };
     Q_ENUM(TBaudRate)
     enum TDataBits { db_4_Four, db_5_Five, db_6_Six, db_7_Seven, db_8_Eight };
@@ -95,14 +105,25 @@ public:
     Q_ENUM(TRts)
     // Members of the set Eventit: bit 1 << ordinal.
     enum TCommEvent {
-        ceRxChar = 0x001, ceRxFlag = 0x002, ceTxEmpty = 0x004, ceCts = 0x008, ceDsr = 0x010,
-        cdRlsd = 0x020, ceBreak = 0x040, ceErr = 0x080, ceRing = 0x100, ceRlsds = 0x200
+        ceRxChar = 0x001,
+        ceRxFlag = 0x002,
+        ceTxEmpty = 0x004,
+        ceCts = 0x008,
+        ceDsr = 0x010,
+        cdRlsd = 0x020,
+        ceBreak = 0x040,
+        ceErr = 0x080,
+        ceRing = 0x100,
+        ceRlsds = 0x200
     };
     Q_DECLARE_FLAGS(TCommEvents, TCommEvent)
     Q_FLAG(TCommEvents)
     // Bits of IoState().
     enum TIoStateBit {
-        ReadWanted = 0x01, ReadPending = 0x02, WriteWanted = 0x04, WritePending = 0x08,
+        ReadWanted = 0x01,
+        ReadPending = 0x02,
+        WriteWanted = 0x04,
+        WritePending = 0x08,
         WriteQueued = 0x10
     };
 
@@ -276,14 +297,14 @@ private:
     bool taustaajo_ = false;
 
     std::atomic<bool> isOpen_{false};
-    int openNumber_ = 0;        // n of the port that is open
-    quint64 generation_ = 0;    // counts opens and closes, so a step sees a close in a handler
+    int openNumber_ = 0;     // n of the port that is open
+    quint64 generation_ = 0; // counts opens and closes, so a step sees a close in a handler
     std::unique_ptr<SerialDevice> device_;
     Dcb dcb_;
     CommTimeouts timeouts_;
     QByteArray received_;
     QByteArray txBuffer_;
-    qsizetype writeTaken_ = 0;  // bytes the write in progress took from txBuffer_
+    qsizetype writeTaken_ = 0; // bytes the write in progress took from txBuffer_
     int ioState_ = 0;
     uint32_t eventMask_ = 0;
     bool inTick_ = false;

@@ -16,14 +16,16 @@
 #include <memory>
 #include <thread>
 
-namespace {
+namespace
+{
 
 const QString kBusy = QStringLiteral(" doesn't exist or already in use !");
 
 // Points COM<n> at path in the test's program ini file.
 void MapCom(int n, const QString& path)
 {
-    IniFile(ProgramIniPath()).WriteString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(n), path);
+    IniFile(ProgramIniPath())
+        .WriteString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(n), path);
 }
 
 // A component set up like the terminal's: background mode, 20 ms ticks.
@@ -38,7 +40,7 @@ void MakeTerminalLike(TCommPort& port, int n)
     port.Settaustaajo(true);
 }
 
-}  // namespace
+} // namespace
 
 class TstCommPort : public QObject
 {
@@ -100,8 +102,9 @@ private slots:
         QCOMPARE(P::EventBits(P::ceRxChar | P::ceTxEmpty), uint32_t(0x0005));
         QCOMPARE(P::EventBits(P::cdRlsd), uint32_t(0));
         QCOMPARE(P::EventBits(P::ceRlsds), uint32_t(0x0020));
-        QCOMPARE(P::EventBits(P::ceRxFlag | P::ceCts | P::ceDsr | P::ceBreak | P::ceErr | P::ceRing),
-                 uint32_t(0x01DA));
+        QCOMPARE(
+            P::EventBits(P::ceRxFlag | P::ceCts | P::ceDsr | P::ceBreak | P::ceErr | P::ceRing),
+            uint32_t(0x01DA));
     }
 
     void openCloseIdempotent()
@@ -125,7 +128,7 @@ private slots:
         QVERIFY(!p.BackgroundRunning());
         p.SetActive(false);
         QVERIFY(!p.IsOpen());
-        p.SetActive(true);  // the port was let go properly
+        p.SetActive(true); // the port was let go properly
         QVERIFY(p.IsOpen());
         QCOMPARE(answers.Texts(), QStringList());
     }
@@ -141,7 +144,8 @@ private slots:
         QCOMPARE(answers.Texts().size(), 1);
         const QString text = answers.Texts().first();
         QVERIFY2(text.startsWith(QStringLiteral("Port COM8:") + kBusy), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("No such file")), qPrintable(text));  // the reason is told
+        QVERIFY2(text.contains(QStringLiteral("No such file")),
+                 qPrintable(text)); // the reason is told
     }
 
     void secondComponentRefused()
@@ -169,7 +173,8 @@ private slots:
     {
         PtyPair pty;
         MapCom(4, pty.SlavePath());
-        const QString holder = qEnvironmentVariable("KELVAT_TEST_BIN") + QStringLiteral("/portholder/portholder");
+        const QString holder =
+            qEnvironmentVariable("KELVAT_TEST_BIN") + QStringLiteral("/portholder/portholder");
         if (!QFile::exists(holder))
             QSKIP("portholder tool not built");
         RecordingAnswerer answers;
@@ -186,7 +191,7 @@ private slots:
         QVERIFY(!p.IsOpen());
         QCOMPARE(answers.Texts().size(), 1);
         QVERIFY(answers.Texts().first().startsWith(QStringLiteral("Port COM4:") + kBusy));
-        other.closeWriteChannel();  // the holder ends when its input ends
+        other.closeWriteChannel(); // the holder ends when its input ends
         QVERIFY(other.waitForFinished(20000));
         p.SetActive(true);
         QVERIFY(p.IsOpen());
@@ -211,7 +216,8 @@ private slots:
         bool nullForNothing = true;
         bool inMainThread = true;
         connect(&p, &TCommPort::tulleet_merkit, this, [&](TCommPort* sender) {
-            inMainThread = inMainThread && QThread::currentThread() == qApp->thread() && sender == &p;
+            inMainThread =
+                inMainThread && QThread::currentThread() == qApp->thread() && sender == &p;
             const int n = sender->ReceivedCount();
             const QByteArray first = sender->TakeReceived();
             const QByteArray second = sender->TakeReceived();
@@ -242,14 +248,15 @@ private slots:
         TCommPort p;
         MakeTerminalLike(p, 7);
         QList<int> txCounts;
-        connect(&p, &TCommPort::lahteneet_merkit, this, [&](TCommPort* s) { txCounts << s->TxCount(); });
+        connect(&p, &TCommPort::lahteneet_merkit, this,
+                [&](TCommPort* s) { txCounts << s->TxCount(); });
         p.SetActive(true);
         p.QueueWrite(QByteArray("abc", 3));
         p.QueueWrite(QByteArray("\0de", 3));
         QCOMPARE(p.TxCount(), 6);
         QCOMPARE(pty.Read(6, 20000), QByteArray("abc\0de", 6));
         QVERIFY(SpinUntil([&] { return !txCounts.isEmpty(); }, 20000));
-        QCOMPARE(txCounts.first(), 6);  // still counted while the handler runs
+        QCOMPARE(txCounts.first(), 6); // still counted while the handler runs
         QVERIFY(SpinUntil([&] { return p.TxCount() == 0; }, 20000));
 
         // Queued bytes of nothing still make a write and a notification.
@@ -274,7 +281,8 @@ private slots:
             log << QStringLiteral("rx");
             s->QueueWrite(QByteArray("ACK:") + s->TakeReceived());
         });
-        connect(&p, &TCommPort::lahteneet_merkit, this, [&](TCommPort*) { log << QStringLiteral("tx"); });
+        connect(&p, &TCommPort::lahteneet_merkit, this,
+                [&](TCommPort*) { log << QStringLiteral("tx"); });
         p.SetActive(true);
         QVERIFY(pty.Write("Q"));
         QCOMPARE(pty.Read(5, 20000), QByteArray("ACK:Q"));
@@ -317,13 +325,13 @@ private slots:
         MapCom(1, pty.SlavePath());
         TCommPort p;
         p.SetPortin_nro(TCommPort::COM1);
-        p.SetActive(true);  // no background mode: nothing is written
+        p.SetActive(true); // no background mode: nothing is written
         QVERIFY(p.IsOpen());
         p.QueueWrite("stale bytes");
         QCOMPARE(p.TxCount(), 11);
         p.SetActive(false);
         QCOMPARE(p.TxCount(), 0);
-        p.QueueWrite("closed");  // dropped: the port is closed
+        p.QueueWrite("closed"); // dropped: the port is closed
         QCOMPARE(p.TxCount(), 0);
         MakeTerminalLike(p, 1);
         p.SetActive(true);
@@ -346,7 +354,8 @@ private slots:
         QVERIFY(SpinUntil([&] { return !p.IsOpen(); }, 20000));
         SpinEvents(100);
         QCOMPARE(answers.Texts().size(), 1);
-        QCOMPARE(answers.Texts().first(), QStringLiteral("Port COM1: stopped working and has been closed !"));
+        QCOMPARE(answers.Texts().first(),
+                 QStringLiteral("Port COM1: stopped working and has been closed !"));
         QVERIFY(!p.BackgroundRunning());
     }
 
@@ -363,7 +372,8 @@ private slots:
         p.SetActive(true);
         QVERIFY(p.IsOpen());
         QVERIFY(!p.BackgroundRunning());
-        QCOMPARE(answers.Texts(), QStringList{QStringLiteral("Port COM12: can't change it's parameters !")});
+        QCOMPARE(answers.Texts(),
+                 QStringList{QStringLiteral("Port COM12: can't change it's parameters !")});
         p.SetActive(false);
         QVERIFY(!p.IsOpen());
     }
@@ -377,16 +387,18 @@ private slots:
         MakeTerminalLike(p, 2);
         p.SetActive(true);
         p.Setpariteetti(TCommPort::pbEven);
-        QCOMPARE(answers.Texts(), QStringList{QStringLiteral("Port COM2 can't set it's parameter ! ")});
-        QCOMPARE(p.pariteetti(), TCommPort::pbEven);  // the property holds the new value
+        QCOMPARE(answers.Texts(),
+                 QStringList{QStringLiteral("Port COM2 can't set it's parameter ! ")});
+        QCOMPARE(p.pariteetti(), TCommPort::pbEven); // the property holds the new value
         // The stored block keeps the refused parity, so it goes back first.
         p.Setpariteetti(TCommPort::_pbNone);
         answers.Clear();
-        p.SetBaudrate(TCommPort::br256000);  // ptys keep any rate
+        p.SetBaudrate(TCommPort::br256000); // ptys keep any rate
         QCOMPARE(answers.Texts(), QStringList());
         QVERIFY(pty.Write("still working"));
         QByteArray got;
-        connect(&p, &TCommPort::tulleet_merkit, this, [&](TCommPort* s) { got += s->TakeReceived(); });
+        connect(&p, &TCommPort::tulleet_merkit, this,
+                [&](TCommPort* s) { got += s->TakeReceived(); });
         QVERIFY(SpinUntil([&] { return got == "still working"; }, 20000));
     }
 
@@ -397,7 +409,7 @@ private slots:
         auto bank = FakeSerialBank::Install();
         FakeSerialPort& com2 = bank->Port(2);
         RecordingAnswerer answers;
-        TCommPort p;  // COM2 by default
+        TCommPort p; // COM2 by default
         MakeTerminalLike(p, 2);
         p.SetKattely(TCommPort::fcXONXOFF);
         p.SetStopbits(TCommPort::sbTwo);
@@ -420,8 +432,8 @@ private slots:
         QCOMPARE(int(d.XoffChar), 19);
         const CommTimeouts t = com2.Timeouts();
         QCOMPARE(t.ReadIntervalTimeout, MAXDWORD);
-        QCOMPARE(t.ReadTotalTimeoutMultiplier + t.ReadTotalTimeoutConstant + t.WriteTotalTimeoutMultiplier
-                     + t.WriteTotalTimeoutConstant,
+        QCOMPARE(t.ReadTotalTimeoutMultiplier + t.ReadTotalTimeoutConstant +
+                     t.WriteTotalTimeoutMultiplier + t.WriteTotalTimeoutConstant,
                  0u);
         QCOMPARE(com2.InQueue(), 1024);
         QCOMPARE(com2.OutQueue(), 512);
@@ -440,16 +452,21 @@ private slots:
         QTest::addColumn<bool>("xonxoff");
         using P = TCommPort;
         QTest::newRow("none") << int(P::dtrDISABLE) << int(P::rtsDISABLE) << int(P::fcNone)
-                              << int(DTR_CONTROL_DISABLE) << int(RTS_CONTROL_DISABLE) << false << false;
+                              << int(DTR_CONTROL_DISABLE) << int(RTS_CONTROL_DISABLE) << false
+                              << false;
         QTest::newRow("enable") << int(P::dtrENABLE) << int(P::rtsENABLE) << int(P::fcNone)
-                                << int(DTR_CONTROL_ENABLE) << int(RTS_CONTROL_ENABLE) << false << false;
+                                << int(DTR_CONTROL_ENABLE) << int(RTS_CONTROL_ENABLE) << false
+                                << false;
         QTest::newRow("hardware") << int(P::dtrENABLE) << int(P::rtsHANDSHAKE) << int(P::fcNone)
-                                  << int(DTR_CONTROL_ENABLE) << int(RTS_CONTROL_HANDSHAKE) << true << false;
-        QTest::newRow("dtr handshake") << int(P::dtrHANDSHAKE) << int(P::rtsDISABLE) << int(P::fcXONXOFF)
-                                       << int(DTR_CONTROL_HANDSHAKE) << int(RTS_CONTROL_DISABLE) << false << true;
+                                  << int(DTR_CONTROL_ENABLE) << int(RTS_CONTROL_HANDSHAKE) << true
+                                  << false;
+        QTest::newRow("dtr handshake")
+            << int(P::dtrHANDSHAKE) << int(P::rtsDISABLE) << int(P::fcXONXOFF)
+            << int(DTR_CONTROL_HANDSHAKE) << int(RTS_CONTROL_DISABLE) << false << true;
         // Toggle leaves the CTS flag as it was (here: on from "hardware").
         QTest::newRow("toggle") << int(P::dtrENABLE) << int(P::rtsTOGGLE) << int(P::fcNone)
-                                << int(DTR_CONTROL_ENABLE) << int(RTS_CONTROL_TOGGLE) << true << false;
+                                << int(DTR_CONTROL_ENABLE) << int(RTS_CONTROL_TOGGLE) << true
+                                << false;
     }
     void handshakeToDcb()
     {
@@ -479,14 +496,21 @@ private slots:
         QTest::addColumn<bool>("open");
         QTest::addColumn<bool>("threads");
         const QString port = QStringLiteral("Port COM2:");
-        QTest::newRow("no device") << "open" << port + kBusy + "\n/dev/fake: No such device" << false << false;
+        QTest::newRow("no device")
+            << "open" << port + kBusy + "\n/dev/fake: No such device" << false << false;
         QTest::newRow("queue sizes") << "setup" << port + kBusy << false << false;
-        QTest::newRow("state unreadable") << "getstate" << port + " cant give it's parameter !" << false << false;
-        QTest::newRow("settings refused") << "refuse" << port + " can't change it's parameters !" << true << false;
-        QTest::newRow("1.5 stop bits") << "stop15" << port + " can't change it's parameters !" << true << false;
-        QTest::newRow("event mask") << "mask" << port + " can't start givin event monitoring !" << true << true;
-        QTest::newRow("rx purge") << "purgerx" << "Rx buffer purge failed" << true << true;
-        QTest::newRow("tx purge") << "purgetx" << "Tx buffer purge failed" << true << true;
+        QTest::newRow("state unreadable")
+            << "getstate" << port + " cant give it's parameter !" << false << false;
+        QTest::newRow("settings refused")
+            << "refuse" << port + " can't change it's parameters !" << true << false;
+        QTest::newRow("1.5 stop bits")
+            << "stop15" << port + " can't change it's parameters !" << true << false;
+        QTest::newRow("event mask")
+            << "mask" << port + " can't start givin event monitoring !" << true << true;
+        QTest::newRow("rx purge") << "purgerx"
+                                  << "Rx buffer purge failed" << true << true;
+        QTest::newRow("tx purge") << "purgetx"
+                                  << "Tx buffer purge failed" << true << true;
     }
     void openFailures()
     {
@@ -512,10 +536,10 @@ private slots:
         p.SetActive(true);
         QCOMPARE(answers.Texts(), QStringList{message});
         QCOMPARE(p.IsOpen(), open);
-        QCOMPARE(com2.IsOpen(), open);  // a failed open releases the port
+        QCOMPARE(com2.IsOpen(), open); // a failed open releases the port
         QCOMPARE(p.BackgroundRunning(), threads);
         if (open && !threads)
-            QVERIFY(com2.Purges().isEmpty());  // the open ended at the settings
+            QVERIFY(com2.Purges().isEmpty()); // the open ended at the settings
         p.SetActive(false);
         QVERIFY(!com2.IsOpen());
     }
@@ -526,12 +550,12 @@ private slots:
         FakeSerialPort& com2 = bank->Port(2);
         TCommPort p;
         p.SetDTRmode(TCommPort::dtrENABLE);
-        p.SetRTSline(true);  // closed: only stored
+        p.SetRTSline(true); // closed: only stored
         p.SetDTRline(false);
         QVERIFY(com2.Lines().isEmpty());
         p.SetActive(true);
-        QVERIFY(com2.Dtr());   // DTRmode enable
-        QVERIFY(!com2.Rts());  // RTSmode disable, whatever RTSline said
+        QVERIFY(com2.Dtr());  // DTRmode enable
+        QVERIFY(!com2.Rts()); // RTSmode disable, whatever RTSline said
         const int before = int(com2.Lines().size());
         p.SetRTSline(true);
         p.SetDTRline(false);
@@ -563,7 +587,7 @@ private slots:
         QVERIFY(com2.Rts());
         p.SetDTRmode(TCommPort::dtrENABLE);
         QCOMPARE(int(com2.State().fDtrControl), int(DTR_CONTROL_ENABLE));
-        QCOMPARE(int(com2.State().fRtsControl), int(RTS_CONTROL_HANDSHAKE));  // the live block
+        QCOMPARE(int(com2.State().fRtsControl), int(RTS_CONTROL_HANDSHAKE)); // the live block
         p.SetBaudrate(TCommPort::br_19200);
         QCOMPARE(com2.State().BaudRate, 19200u);
         QCOMPARE(int(com2.State().fRtsControl), int(RTS_CONTROL_DISABLE));
@@ -594,7 +618,8 @@ private slots:
         QVERIFY(d.fOutX && d.fInX);
         QCOMPARE(answers.Texts(), QStringList());
         p.SetDatabits(TCommPort::db_4_Four);
-        QCOMPARE(answers.Texts(), QStringList{QStringLiteral("Port COM2 can't set it's parameter ! ")});
+        QCOMPARE(answers.Texts(),
+                 QStringList{QStringLiteral("Port COM2 can't set it's parameter ! ")});
         QCOMPARE(int(com2.State().ByteSize), 7);
         QCOMPARE(p.Databits(), TCommPort::db_4_Four);
 
@@ -641,13 +666,14 @@ private slots:
         MakeTerminalLike(p, 2);
         p.Setvaliaika(2);
         QByteArray got;
-        connect(&p, &TCommPort::tulleet_merkit, this, [&](TCommPort* s) { got += s->TakeReceived(); });
+        connect(&p, &TCommPort::tulleet_merkit, this,
+                [&](TCommPort* s) { got += s->TakeReceived(); });
         p.SetActive(true);
         com2.readPendingPolls = 3;
         QVERIFY(SpinUntil([&] { return (p.IoState() & TCommPort::ReadPending) != 0; }, 20000));
         com2.Feed("abc");
         QVERIFY(SpinUntil([&] { return got == "abc"; }, 20000));
-        com2.Feed("def");  // reading goes on after the pending read completed
+        com2.Feed("def"); // reading goes on after the pending read completed
         QVERIFY(SpinUntil([&] { return got == "abcdef"; }, 20000));
     }
 
@@ -666,7 +692,7 @@ private slots:
             counts << s->TxCount();
         });
         p.SetActive(true);
-        const QByteArray first(1500, 'a');  // past TX_puskurin_koko 512: the buffer grows
+        const QByteArray first(1500, 'a'); // past TX_puskurin_koko 512: the buffer grows
         p.QueueWrite(first);
         QVERIFY(SpinUntil([&] { return (p.IoState() & TCommPort::WritePending) != 0; }, 20000));
         p.QueueWrite("later");
@@ -674,7 +700,7 @@ private slots:
         QCOMPARE(com2.Output(), first + "later");
         QVERIFY(SpinUntil([&] { return p.TxCount() == 0; }, 20000));
         QCOMPARE(writes, 2);
-        QCOMPARE(counts.first(), int(first.size()) + 5);  // the write plus what waits behind it
+        QCOMPARE(counts.first(), int(first.size()) + 5); // the write plus what waits behind it
         QCOMPARE(counts.last(), 5);
     }
 
@@ -702,7 +728,8 @@ private slots:
         }
         QVERIFY(SpinUntil([&] { return !p.IsOpen(); }, 20000));
         SpinEvents(50);
-        QCOMPARE(answers.Texts(), QStringList{QStringLiteral("Port COM2: stopped working and has been closed !")});
+        QCOMPARE(answers.Texts(),
+                 QStringList{QStringLiteral("Port COM2: stopped working and has been closed !")});
         QVERIFY(!com2.IsOpen());
     }
 
@@ -737,7 +764,7 @@ private slots:
         com2.Feed("2");
         QVERIFY(SpinUntil([&] { return boxes == 2 && depth == 0; }, 20000));
         const int readsSoFar = reads;
-        QVERIFY(SpinUntil([&] { return reads > readsSoFar + 3; }, 20000));  // ticks go on
+        QVERIFY(SpinUntil([&] { return reads > readsSoFar + 3; }, 20000)); // ticks go on
         SetMessageAnswerer(MessageAnswerer());
         QCOMPARE(deepest, 1);
     }
@@ -751,7 +778,7 @@ private slots:
         p.WndProc(PostedMessage(WM_COMMPORT_TICK, 0, 0));
         p.WndProc(PostedMessage(WM_COMMPORT_EVENT, 0, EV_CTS));
         QCOMPARE(reads.count(), 0);
-        p.SetActive(true);  // no background: a tick is handled only when one is given
+        p.SetActive(true); // no background: a tick is handled only when one is given
         com2.Feed("z");
         p.WndProc(PostedMessage(WM_COMMPORT_TICK, 0, 0));
         QCOMPARE(reads.count(), 1);
@@ -760,7 +787,7 @@ private slots:
         com2.Feed("y");
         p.WndProc(PostedMessage(WM_COMMPORT_TICK, 0, 0));
         QCOMPARE(reads.count(), 1);
-        QCOMPARE(p.TakeReceived(), QByteArray("z"));  // kept across the close
+        QCOMPARE(p.TakeReceived(), QByteArray("z")); // kept across the close
     }
 
     void portEvents()
@@ -780,7 +807,7 @@ private slots:
         QCOMPARE(com2.EventPolls(), 0);
         p.SetEventit(TCommPort::ceCts | TCommPort::ceRlsds);
         QCOMPARE(com2.Mask(), uint32_t(EV_CTS | EV_RLSD));
-        QCOMPARE(p.EventMask(), 0u);  // the setter leaves it alone
+        QCOMPARE(p.EventMask(), 0u); // the setter leaves it alone
         com2.RaiseEvents(EV_CTS | EV_RXCHAR);
         QVERIFY(SpinUntil([&] { return !seen.isEmpty(); }, 20000));
         QCOMPARE(seen.first(), uint32_t(EV_CTS));

@@ -15,7 +15,8 @@
 
 Q_DECLARE_METATYPE(Dcb)
 
-namespace {
+namespace
+{
 
 Dcb Line(uint32_t rate, int bits, int parity, int stop)
 {
@@ -42,7 +43,8 @@ Dcb WithFlow(Dcb d, uint8_t dtr, uint8_t rts, bool cts, bool xonxoff)
 
 void MapCom(int n, const QString& path)
 {
-    IniFile(ProgramIniPath()).WriteString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(n), path);
+    IniFile(ProgramIniPath())
+        .WriteString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(n), path);
 }
 
 // Reads from the device until want bytes came or the time ran out.
@@ -62,7 +64,7 @@ QByteArray ReadAll(SerialDevice& d, int want, int timeoutMs)
     return got;
 }
 
-}  // namespace
+} // namespace
 
 class TstSerialDevice : public QObject
 {
@@ -80,55 +82,71 @@ private slots:
     {
         QTest::addColumn<Dcb>("dcb");
         QTest::addColumn<bool>("ok");
-        QTest::addColumn<uint32_t>("cflagBits");  // of CSIZE|PARENB|PARODD|CMSPAR|CSTOPB|CRTSCTS
-        QTest::addColumn<uint32_t>("iflagBits");  // of IXON|IXOFF|INPCK|PARMRK
+        QTest::addColumn<uint32_t>("cflagBits"); // of CSIZE|PARENB|PARODD|CMSPAR|CSTOPB|CRTSCTS
+        QTest::addColumn<uint32_t>("iflagBits"); // of IXON|IXOFF|INPCK|PARMRK
         QTest::addColumn<bool>("rs485");
 
         const uint32_t chk = INPCK | PARMRK;
-        for (uint32_t rate : {300u, 600u, 1200u, 2400u, 4800u, 9600u, 19200u, 38400u, 57600u, 115200u,
-                              128000u, 256000u})
-            QTest::addRow("%u bit/s", rate) << Line(rate, 8, NOPARITY, ONESTOPBIT) << true
-                                            << uint32_t(CS8) << chk << false;
+        for (uint32_t rate : {300u, 600u, 1200u, 2400u, 4800u, 9600u, 19200u, 38400u, 57600u,
+                              115200u, 128000u, 256000u})
+            QTest::addRow("%u bit/s", rate)
+                << Line(rate, 8, NOPARITY, ONESTOPBIT) << true << uint32_t(CS8) << chk << false;
         QTest::newRow("rate 0") << Line(0, 8, 0, 0) << false << 0u << 0u << false;
         QTest::newRow("rate 12345") << Line(12345, 8, 0, 0) << false << 0u << 0u << false;
 
         QTest::newRow("4 data bits") << Line(9600, 4, 0, 0) << false << 0u << 0u << false;
-        QTest::newRow("5 data bits") << Line(9600, 5, 0, 0) << true << uint32_t(CS5) << chk << false;
-        QTest::newRow("6 data bits") << Line(9600, 6, 0, 0) << true << uint32_t(CS6) << chk << false;
-        QTest::newRow("7 data bits") << Line(9600, 7, 0, 0) << true << uint32_t(CS7) << chk << false;
+        QTest::newRow("5 data bits")
+            << Line(9600, 5, 0, 0) << true << uint32_t(CS5) << chk << false;
+        QTest::newRow("6 data bits")
+            << Line(9600, 6, 0, 0) << true << uint32_t(CS6) << chk << false;
+        QTest::newRow("7 data bits")
+            << Line(9600, 7, 0, 0) << true << uint32_t(CS7) << chk << false;
         QTest::newRow("9 data bits") << Line(9600, 9, 0, 0) << false << 0u << 0u << false;
 
-        QTest::newRow("odd") << Line(9600, 7, ODDPARITY, 0) << true << uint32_t(CS7 | PARENB | PARODD) << chk << false;
-        QTest::newRow("even") << Line(9600, 7, EVENPARITY, 0) << true << uint32_t(CS7 | PARENB) << chk << false;
+        QTest::newRow("odd") << Line(9600, 7, ODDPARITY, 0) << true
+                             << uint32_t(CS7 | PARENB | PARODD) << chk << false;
+        QTest::newRow("even") << Line(9600, 7, EVENPARITY, 0) << true << uint32_t(CS7 | PARENB)
+                              << chk << false;
         QTest::newRow("mark") << Line(9600, 8, MARKPARITY, 0) << true
                               << uint32_t(CS8 | PARENB | CMSPAR | PARODD) << chk << false;
-        QTest::newRow("space") << Line(9600, 8, SPACEPARITY, 0) << true << uint32_t(CS8 | PARENB | CMSPAR)
-                               << chk << false;
+        QTest::newRow("space") << Line(9600, 8, SPACEPARITY, 0) << true
+                               << uint32_t(CS8 | PARENB | CMSPAR) << chk << false;
         QTest::newRow("parity 5") << Line(9600, 8, 5, 0) << false << 0u << 0u << false;
         Dcb unchecked = Line(9600, 8, EVENPARITY, 0);
         unchecked.fParity = false;
-        QTest::newRow("parity unchecked") << unchecked << true << uint32_t(CS8 | PARENB) << 0u << false;
+        QTest::newRow("parity unchecked")
+            << unchecked << true << uint32_t(CS8 | PARENB) << 0u << false;
 
-        QTest::newRow("2 stop bits") << Line(9600, 8, 0, TWOSTOPBITS) << true << uint32_t(CS8 | CSTOPB) << chk << false;
-        QTest::newRow("1.5 stop bits") << Line(9600, 8, 0, ONE5STOPBITS) << false << 0u << 0u << false;
-        QTest::newRow("1.5 stop bits, 5 data") << Line(9600, 5, 0, ONE5STOPBITS) << false << 0u << 0u << false;
+        QTest::newRow("2 stop bits")
+            << Line(9600, 8, 0, TWOSTOPBITS) << true << uint32_t(CS8 | CSTOPB) << chk << false;
+        QTest::newRow("1.5 stop bits")
+            << Line(9600, 8, 0, ONE5STOPBITS) << false << 0u << 0u << false;
+        QTest::newRow("1.5 stop bits, 5 data")
+            << Line(9600, 5, 0, ONE5STOPBITS) << false << 0u << 0u << false;
         QTest::newRow("stop code 3") << Line(9600, 8, 0, 3) << false << 0u << 0u << false;
 
         const Dcb base = Line(9600, 8, 0, 0);
-        QTest::newRow("no handshake") << WithFlow(base, DTR_CONTROL_DISABLE, RTS_CONTROL_DISABLE, false, false)
-                                      << true << uint32_t(CS8) << chk << false;
-        QTest::newRow("rts enable") << WithFlow(base, DTR_CONTROL_ENABLE, RTS_CONTROL_ENABLE, false, false)
-                                    << true << uint32_t(CS8) << chk << false;
-        QTest::newRow("rts handshake") << WithFlow(base, DTR_CONTROL_ENABLE, RTS_CONTROL_HANDSHAKE, true, false)
-                                       << true << uint32_t(CS8 | CRTSCTS) << chk << false;
-        QTest::newRow("cts only") << WithFlow(base, DTR_CONTROL_ENABLE, RTS_CONTROL_ENABLE, true, false)
+        QTest::newRow("no handshake")
+            << WithFlow(base, DTR_CONTROL_DISABLE, RTS_CONTROL_DISABLE, false, false) << true
+            << uint32_t(CS8) << chk << false;
+        QTest::newRow("rts enable")
+            << WithFlow(base, DTR_CONTROL_ENABLE, RTS_CONTROL_ENABLE, false, false) << true
+            << uint32_t(CS8) << chk << false;
+        QTest::newRow("rts handshake")
+            << WithFlow(base, DTR_CONTROL_ENABLE, RTS_CONTROL_HANDSHAKE, true, false) << true
+            << uint32_t(CS8 | CRTSCTS) << chk << false;
+        QTest::newRow("cts only") << WithFlow(base, DTR_CONTROL_ENABLE, RTS_CONTROL_ENABLE, true,
+                                              false)
                                   << true << uint32_t(CS8 | CRTSCTS) << chk << false;
-        QTest::newRow("rts toggle") << WithFlow(base, DTR_CONTROL_ENABLE, RTS_CONTROL_TOGGLE, false, false)
-                                    << true << uint32_t(CS8) << chk << true;
-        QTest::newRow("xon/xoff") << WithFlow(base, DTR_CONTROL_ENABLE, RTS_CONTROL_DISABLE, false, true)
+        QTest::newRow("rts toggle")
+            << WithFlow(base, DTR_CONTROL_ENABLE, RTS_CONTROL_TOGGLE, false, false) << true
+            << uint32_t(CS8) << chk << true;
+        QTest::newRow("xon/xoff") << WithFlow(base, DTR_CONTROL_ENABLE, RTS_CONTROL_DISABLE, false,
+                                              true)
                                   << true << uint32_t(CS8) << uint32_t(chk | IXON | IXOFF) << false;
-        QTest::newRow("dtr handshake") << WithFlow(base, DTR_CONTROL_HANDSHAKE, RTS_CONTROL_DISABLE, false, false)
-                                       << false << 0u << 0u << false;
+        QTest::newRow("dtr handshake")
+            << WithFlow(base, DTR_CONTROL_HANDSHAKE, RTS_CONTROL_DISABLE, false, false) << false
+            << 0u << 0u << false;
         Dcb dsr = base;
         dsr.fOutxDsrFlow = true;
         QTest::newRow("dsr flow") << dsr << false << 0u << 0u << false;
@@ -183,12 +201,12 @@ private slots:
         asked.speed = 256000;
         TermiosImage got = asked;
         QVERIFY(TermiosTook(asked, got));
-        got.speed = 250000;  // 2.3 % off: a different rate
+        got.speed = 250000; // 2.3 % off: a different rate
         QVERIFY(!TermiosTook(asked, got));
         got.speed = 255000;
         QVERIFY(TermiosTook(asked, got));
         got = asked;
-        got.cflag = CS7 | CLOCAL | CREAD;  // the driver kept its own data bits
+        got.cflag = CS7 | CLOCAL | CREAD; // the driver kept its own data bits
         QVERIFY(!TermiosTook(asked, got));
     }
 
@@ -200,7 +218,7 @@ private slots:
         auto b = CreateSerialDevice();
         QString why;
         QVERIFY2(a->Open(3, &why), qPrintable(why));
-        QVERIFY(!a->Open(3, &why));  // already open
+        QVERIFY(!a->Open(3, &why)); // already open
         QVERIFY(!b->Open(3, &why));
         QVERIFY2(why.contains(pty.SlavePath()), qPrintable(why));
         a->Close();
@@ -246,7 +264,7 @@ private slots:
         QVERIFY(d->SetCommState(dcb));
         Dcb wrong = dcb;
         wrong.BaudRate = 57600;
-        wrong.ByteSize = 7;  // a pty keeps 8 data bits
+        wrong.ByteSize = 7; // a pty keeps 8 data bits
         QVERIFY(!d->SetCommState(wrong));
         Dcb now;
         QVERIFY(d->GetCommState(&now));
@@ -338,7 +356,7 @@ private slots:
         pty.CloseMaster();
         QCOMPARE(int(d->StartRead(10).status), int(IoStatus::Failed));
         QCOMPARE(int(d->StartWrite("x").status), int(IoStatus::Failed));
-        d->Close();  // does not hang on the dead device
+        d->Close(); // does not hang on the dead device
         QVERIFY(!d->IsOpen());
     }
 
