@@ -230,6 +230,8 @@ public:
     // Bytes queued in the transmit buffer (still counting those of a write
     // whose lahteneet_merkit runs).
     int TxCount() const { return int(txBuffer_.size()); }
+    // Bytes the driver has taken but not yet sent (0 when closed).
+    int OutputQueueCount() const { return isOpen_ && device_ ? device_->OutputQueueCount() : 0; }
     int IoState() const { return ioState_; }
     // Win32 event bits: the mask of the open, after a port event its bits.
     uint32_t EventMask() const { return eventMask_; }

@@ -695,6 +695,7 @@ private slots:
         const QByteArray first(1500, 'a'); // past TX_puskurin_koko 512: the buffer grows
         p.QueueWrite(first);
         QVERIFY(SpinUntil([&] { return (p.IoState() & TCommPort::WritePending) != 0; }, 20000));
+        QVERIFY(p.OutputQueueCount() > 0);
         p.QueueWrite("later");
         QVERIFY(SpinUntil([&] { return com2.Output().size() == first.size() + 5; }, 30000));
         QCOMPARE(com2.Output(), first + "later");
@@ -702,6 +703,9 @@ private slots:
         QCOMPARE(writes, 2);
         QCOMPARE(counts.first(), int(first.size()) + 5); // the write plus what waits behind it
         QCOMPARE(counts.last(), 5);
+        QCOMPARE(p.OutputQueueCount(), 0);
+        p.SetActive(false);
+        QCOMPARE(p.OutputQueueCount(), 0);
     }
 
     void hardErrorsCloseOnce_data()
