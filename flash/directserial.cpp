@@ -1,47 +1,19 @@
 #include "flash/directserial.h"
 
 #include "platform/message.h"
-#include "platform/settings.h"
 
 #include <QElapsedTimer>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
-#include <termios.h>
+#include <chrono>
+#include <cstring>
+#include <thread>
 #include <time.h>
-#include <unistd.h>
 
 namespace {
-speed_t SpeedCode(int baud)
-{
-    switch (baud) {
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    case 230400: return B230400;
-    default: return B0;
-    }
-}
+// Output still in flight shortly after a write: a pseudo-terminal reports an
+// empty queue while the bytes are on their way to the other side.
+constexpr int64_t kLingerNs = 20 * 1000000;
 
-tcflag_t SizeFlag(int byteSize)
-{
-    switch (byteSize) {
-    case 5: return CS5;
-    case 6: return CS6;
-    case 7: return CS7;
-    default: return CS8;
-    }
-}
-
-// Nanoseconds on the monotonic clock.
 int64_t NowNs()
 {
     timespec t;
@@ -61,90 +33,81 @@ bool CDirectSerial::Open(int port, int baud, int flow, int byteSize, int parity,
                          bool readTimeout)
 {
     std::lock_guard<std::recursive_mutex> hold(lock_);
-    if (fd_ >= 0 || port < 1 || port > 16)
+    if (device_ || port < 1 || port > 16)
         return false;
-    device_ = ComDevicePath(port);
-    const int fd = ::open(device_.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
+    std::unique_ptr<SerialDevice> device = CreateSerialDevice();
+    openError_.clear();
+    if (!device || !device->Open(port, &openError_))
         return false;
-    // Held by no one else: an advisory lock between programs, and the tty's
-    // own exclusive mode against further opens.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return false;
-    }
-    ::ioctl(fd, TIOCEXCL);
-    fd_ = fd;
+    device_ = std::move(device);
     lost_ = false;
     reads_ = 0;
-    readTimeout_ = readTimeout;
-    if (!ApplySettings(baud, flow, byteSize, parity, stopBits)) {
-        ::ioctl(fd_, TIOCNXCL);
-        ::close(fd_);
-        fd_ = -1;
+    timeouts_ = CommTimeouts();
+    timeouts_.ReadIntervalTimeout = MAXDWORD;
+    if (readTimeout) {
+        timeouts_.ReadTotalTimeoutMultiplier = MAXDWORD;
+        timeouts_.ReadTotalTimeoutConstant = 100;
+    }
+    // Every setting must hold: a port that runs on settings it refused would
+    // program a modem at the wrong speed.
+    if (!Configure(baud, flow, byteSize, parity, stopBits)) {
+        device_->Close();
+        device_.reset();
         return false;
     }
-    tcflush(fd_, TCIOFLUSH);
     return true;
 }
 
-bool CDirectSerial::ApplySettings(int baud, int flow, int byteSize, int parity, int stopBits)
+bool CDirectSerial::Configure(int baud, int flow, int byteSize, int parity, int stopBits)
 {
-    termios t;
-    const speed_t speed = SpeedCode(baud);
-    if (speed == B0 || tcgetattr(fd_, &t) != 0)
+    const auto fail = [this](const char* why) {
+        openError_ = QString::fromLatin1(why);
         return false;
-    cfmakeraw(&t);
-    t.c_cflag |= CREAD | CLOCAL;
-    t.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
-    t.c_cflag |= SizeFlag(byteSize);
-    if (parity == ODDPARITY || parity == EVENPARITY)
-        t.c_cflag |= PARENB | (parity == ODDPARITY ? PARODD : 0);
-    if (stopBits == TWOSTOPBITS)
-        t.c_cflag |= CSTOPB;
-    t.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK);
-    if (flow == 1)
-        t.c_cflag |= CRTSCTS;
-    if (flow == 2)
-        t.c_iflag |= IXON | IXOFF;
-    t.c_cc[VSTART] = 0x11;
-    t.c_cc[VSTOP] = 0x13;
-    t.c_cc[VMIN] = 0;
-    t.c_cc[VTIME] = 0;
-    cfsetispeed(&t, speed);
-    cfsetospeed(&t, speed);
-    termios back;
-    if (tcsetattr(fd_, TCSANOW, &t) != 0 || tcgetattr(fd_, &back) != 0)
-        return false;
-    // What the driver did not take counts as a refusal.
-    if (cfgetospeed(&back) != speed || (back.c_cflag & CSIZE) != (t.c_cflag & CSIZE) ||
-        (back.c_cflag & (PARENB | PARODD | CSTOPB)) != (t.c_cflag & (PARENB | PARODD | CSTOPB)))
-        return false;
-    SetModemLine(TIOCM_DTR, true);
-    if (flow != 1)
-        SetModemLine(TIOCM_RTS, false);
+    };
+    if (!device_->SetCommMask(EV_RXCHAR))
+        return fail("Serious Problem: Couldn't set Comm Mask!");
+    if (!device_->SetupComm(4096, 4096) || !device_->SetupComm(20480, 2048))
+        return fail("Serious Problem: Couldn't set Setup Comm!");
+    device_->PurgeComm(PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
+    if (!device_->SetCommTimeouts(timeouts_))
+        return fail("Serious Problem: Couldn't set Commstate!");
+    Dcb dcb;
+    if (!device_->GetCommState(&dcb))
+        return fail("Serious Problem: Couldn't set Comm State!");
+    dcb.BaudRate = uint32_t(baud);
+    dcb.ByteSize = uint8_t(byteSize);
+    dcb.Parity = uint8_t(parity);
+    dcb.StopBits = uint8_t(stopBits);
+    if (flow >= 0 && flow <= 2) {
+        dcb.fDtrControl = DTR_CONTROL_ENABLE;
+        dcb.fRtsControl = flow == 1 ? RTS_CONTROL_HANDSHAKE : RTS_CONTROL_DISABLE;
+        dcb.fOutxCtsFlow = flow == 1;
+        dcb.fOutX = dcb.fInX = flow == 2;
+    }
+    dcb.fOutxDsrFlow = false;
+    dcb.fDsrSensitivity = false;
+    dcb.XonChar = 0x11;
+    dcb.XoffChar = 0x13;
+    dcb.XonLim = 100;
+    dcb.XoffLim = 100;
+    dcb.fBinary = true;  // raw bytes: Linux has no other mode worth having here
+    dcb.fParity = false;
+    if (!device_->SetCommState(dcb))
+        return fail("Serious Problem: Couldn't set Comm State!");
     return true;
-}
-
-void CDirectSerial::SetModemLine(int line, bool on)
-{
-    // A device without modem lines (a pseudo-terminal) refuses; that is no fault.
-    ::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &line);
 }
 
 bool CDirectSerial::SetBaudRate(int baud)
 {
-    termios t;
-    const speed_t speed = SpeedCode(baud);
-    bool done = fd_ >= 0 && speed != B0 && tcgetattr(fd_, &t) == 0;
+    if (!device_ || lost_)
+        return true;
+    Dcb dcb;
+    bool done = device_->GetCommState(&dcb);
     if (done) {
-        cfsetispeed(&t, speed);
-        cfsetospeed(&t, speed);
-        termios back;
-        done = tcsetattr(fd_, TCSANOW, &t) == 0 && tcgetattr(fd_, &back) == 0 &&
-               cfgetospeed(&back) == speed;
+        dcb.BaudRate = uint32_t(baud);
+        done = device_->SetCommState(dcb);
     }
-    if (!done && !lost_)
+    if (!done)
         MessageBox(QStringLiteral("Serious Problem: Couldn't set Comm State!"));
     return true;
 }
@@ -152,92 +115,91 @@ bool CDirectSerial::SetBaudRate(int baud)
 bool CDirectSerial::Close()
 {
     std::lock_guard<std::recursive_mutex> hold(lock_);
-    if (fd_ < 0)
+    if (!device_)
         return true;
-    if (!lost_)
-        tcdrain(fd_);  // the last bytes (the end byte) must reach the line
-    SetModemLine(TIOCM_DTR, false);
-    // Only input is discarded: output has drained, and discarding a
-    // pseudo-terminal's output would drop what the other side has not read.
-    tcflush(fd_, TCIFLUSH);
-    ::ioctl(fd_, TIOCNXCL);
-    ::close(fd_);
-    fd_ = -1;
+    if (!lost_) {
+        // The last bytes (the end byte of an update) must reach the line.
+        device_->WaitOutputDrained(2000);
+        const int64_t left = lastWriteNs_ + kLingerNs - NowNs();
+        if (left > 0)
+            std::this_thread::sleep_for(std::chrono::nanoseconds(left));
+        device_->EscapeCommFunction(CLRDTR);
+        device_->PurgeComm(PURGE_RXABORT | PURGE_RXCLEAR);
+    }
+    device_->Close();
+    device_.reset();
     return true;
-}
-
-void CDirectSerial::MarkLost()
-{
-    lost_ = true;
 }
 
 int CDirectSerial::Write(const uint8_t* bytes, int count)
 {
     std::lock_guard<std::recursive_mutex> hold(lock_);
-    if (fd_ < 0 || lost_)
+    if (!device_ || lost_ || count <= 0)
         return 0;
-    int done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(fd_, bytes + done, size_t(count - done));
-        if (n > 0) {
-            done += int(n);
-        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            pollfd p{fd_, POLLOUT, 0};
-            if (::poll(&p, 1, 1000) > 0 && (p.revents & (POLLHUP | POLLERR))) {
-                MarkLost();
-                return done;
-            }
-        } else {
-            if (errno == EIO || errno == ENXIO || errno == ENODEV)
-                MarkLost();
-            else
-                MessageBox(QStringLiteral("Serial Port Error During Writing!"));
-            return 0;
-        }
+    WriteResult r = device_->StartWrite(QByteArray(reinterpret_cast<const char*>(bytes), count));
+    while (r.status == IoStatus::Pending) {
+        device_->WaitWritable(100);
+        r = device_->PollWrite();
     }
-    return done;
+    lastWriteNs_ = NowNs();
+    if (r.status == IoStatus::Failed) {
+        lost_ = true;  // the layer fails a write only for a device that is gone
+        return 0;
+    }
+    return int(r.written);
+}
+
+int CDirectSerial::TakeRead(const ReadResult& r, uint8_t* buffer, int largest)
+{
+    if (r.status == IoStatus::Failed) {
+        lost_ = true;
+        return 0;
+    }
+    const int n = int(qMin<qsizetype>(r.bytes.size(), largest));
+    std::memcpy(buffer, r.bytes.constData(), size_t(n));
+    return n;
 }
 
 int CDirectSerial::Read(uint8_t* buffer, int largest)
 {
     std::lock_guard<std::recursive_mutex> hold(lock_);
-    if (fd_ < 0 || lost_ || largest <= 0)
+    if (!device_ || lost_ || largest <= 0)
         return 0;
     ++reads_;
-    int queued = 0;
-    if (::ioctl(fd_, FIONREAD, &queued) != 0) {
-        MarkLost();
+    const int queued = device_->InputQueueCount();
+    if (queued <= 0)
+        return 0;  // nothing queued: no system read
+    return TakeRead(device_->StartRead(qMin(queued, largest)), buffer, largest);
+}
+
+int CDirectSerial::WaitingRead(uint8_t* buffer, int largest, int ms)
+{
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    if (!device_ || lost_)
         return 0;
-    }
-    if (queued <= 0) {
-        // Nothing queued: no system read, but notice a device that has gone.
-        pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
-            MarkLost();
-        return 0;
-    }
-    const ssize_t n = ::read(fd_, buffer, size_t(queued < largest ? queued : largest));
-    if (n > 0)
-        return int(n);
-    if (n < 0 && errno != EAGAIN && errno != EINTR)
-        MarkLost();
-    return 0;
+    ++reads_;
+    CommTimeouts wait = timeouts_;
+    wait.ReadIntervalTimeout = MAXDWORD;
+    wait.ReadTotalTimeoutMultiplier = MAXDWORD;
+    wait.ReadTotalTimeoutConstant = uint32_t(ms);
+    device_->SetCommTimeouts(wait);
+    const int n = TakeRead(device_->StartRead(largest), buffer, largest);
+    device_->SetCommTimeouts(timeouts_);
+    return n;
 }
 
 int CDirectSerial::ReadWait(uint8_t* buffer, int largest, int tries)
 {
-    const int64_t deadline = NowNs() + int64_t(tries) * 1000000;
+    QElapsedTimer clock;
+    clock.start();
     int got = Read(buffer, largest);
-    for (int made = 0; got == 0 && made < tries && fd_ >= 0 && !lost_; ++made) {
-        const int64_t left = deadline - NowNs();
-        if (left > 0) {
-            pollfd p{fd_, POLLIN, 0};
-            const timespec wait{time_t(left / 1000000000), long(left % 1000000000)};
-            ::ppoll(&p, 1, &wait, nullptr);
-        } else {
-            made = tries - 1;  // the deadline has passed: one last read
-        }
-        got = Read(buffer, largest);
+    // The tries' 1 ms waits become waits for input up to the same deadline;
+    // each wait ends with a read, so there are never more than tries + 1.
+    for (int made = 0; got == 0 && made < tries && IsOpen() && !lost_; ++made) {
+        const qint64 left = qint64(tries) - clock.elapsed();
+        if (left <= 0)
+            return Read(buffer, largest);
+        got = WaitingRead(buffer, largest, int(left));
     }
     return got;
 }

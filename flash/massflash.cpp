@@ -231,8 +231,8 @@ int FlashRun::CheckRecords(int begin, int end)
 
 int FlashRun::Program()
 {
-    if (!port_.Open(job_.PortNumber, 9600, 0, 8, CDirectSerial::NOPARITY,
-                    CDirectSerial::ONESTOPBIT, false))
+    if (!port_.Open(job_.PortNumber, 9600, 0, 8, NOPARITY,
+                    ONESTOPBIT, false))
         return FLASH_PORT_OPEN_FAILED;
     int result = Protocol();
     // A device that went away explains whatever step failed after it.

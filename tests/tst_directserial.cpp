@@ -1,6 +1,7 @@
 // The flash engine's direct serial port on a pseudo-terminal: open rules,
 // reads that never wait, counted tries, binary cleanness, close and loss.
 #include "flash/directserial.h"
+#include "platform/termbits2.h"
 #include "support/pty.h"
 
 #include <QElapsedTimer>
@@ -16,7 +17,7 @@ constexpr int kPort = 7;
 
 bool OpenDefault(CDirectSerial& port)
 {
-    return port.Open(kPort, 9600, 0, 8, CDirectSerial::NOPARITY, CDirectSerial::ONESTOPBIT, false);
+    return port.Open(kPort, 9600, 0, 8, NOPARITY, ONESTOPBIT, false);
 }
 
 QByteArray Bytes(const uint8_t* p, int n)
@@ -146,14 +147,14 @@ void TestDirectSerial::setBaudRateKeepsTheRest()
     CDirectSerial port;
     // a pseudo-terminal keeps 8 data bits without parity whatever it is told,
     // so stop bits and XON/XOFF stand for the other settings
-    QVERIFY(port.Open(kPort, 9600, 2, 8, CDirectSerial::NOPARITY, CDirectSerial::TWOSTOPBITS, false));
+    QVERIFY(port.Open(kPort, 9600, 2, 8, NOPARITY, TWOSTOPBITS, false));
     QVERIFY(port.SetBaudRate(38400));
-    termios t;
-    QCOMPARE(tcgetattr(pty_->MasterFd(), &t), 0);
-    QCOMPARE(cfgetospeed(&t), speed_t(B38400));
-    QVERIFY(t.c_cflag & CSTOPB);
-    QVERIFY(t.c_iflag & IXON);
-    QVERIFY(t.c_iflag & IXOFF);
+    TermiosImage t;
+    QVERIFY(ReadTermios2(pty_->MasterFd(), &t));
+    QCOMPARE(t.speed, 38400u);
+    QVERIFY(t.cflag & CSTOPB);
+    QVERIFY(t.iflag & IXON);
+    QVERIFY(t.iflag & IXOFF);
 }
 
 void TestDirectSerial::closeLetsOutputLeave()

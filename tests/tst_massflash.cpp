@@ -184,7 +184,7 @@ TestMassFlash::Outcome TestMassFlash::Run(CMassFlash& job, const FlashCase& c)
     job.FileLength = int(job.FileData.size());
     CDirectSerial holder;
     if (c.setup & kPortBusy)
-        holder.Open(kPort, 9600, 0, 8, CDirectSerial::NOPARITY, CDirectSerial::ONESTOPBIT, false);
+        holder.Open(kPort, 9600, 0, 8, NOPARITY, ONESTOPBIT, false);
     sim.Start();
     std::atomic<bool> done{false};
     std::thread worker([&] {
@@ -200,7 +200,7 @@ TestMassFlash::Outcome TestMassFlash::Run(CMassFlash& job, const FlashCase& c)
     QCoreApplication::processEvents();
     holder.Close();
     CDirectSerial probe;
-    out.reopened = probe.Open(kPort, 9600, 0, 8, CDirectSerial::NOPARITY, CDirectSerial::ONESTOPBIT, false);
+    out.reopened = probe.Open(kPort, 9600, 0, 8, NOPARITY, ONESTOPBIT, false);
     probe.Close();
     sim.Stop();
     if (!ended)

@@ -1,9 +1,12 @@
 #include "modemsim.h"
 
+#include "platform/termbits2.h"
 #include "serial/crc16.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -18,18 +21,6 @@ int64_t NowNs()
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-int BaudOf(speed_t s)
-{
-    switch (s) {
-    case B9600: return 9600;
-    case B19200: return 19200;
-    case B38400: return 38400;
-    case B57600: return 57600;
-    case B115200: return 115200;
-    default: return 0;
-    }
 }
 
 uint32_t BigEndian(const QByteArray& bytes, int from, int length)
@@ -92,6 +83,8 @@ void ModemSim::WaitUntil(int64_t ns)
 
 void ModemSim::Run()
 {
+    // Wake on the nanosecond asked for, so paced bytes keep to the wire time.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     while (!stop_ && phase_ != Phase::Dead) {
         pollfd p{pty_.MasterFd(), POLLIN, 0};
         if (::poll(&p, 1, 10) <= 0)
@@ -106,11 +99,10 @@ void ModemSim::Run()
         }
         const int64_t now = NowNs();
         for (ssize_t i = 0; i < n && phase_ != Phase::Dead; ++i) {
-            if (config_.pace) {
-                // The byte is in only when its last bit has crossed the line.
+            // The byte is in only when its last bit has crossed the line;
+            // an answer to it starts no earlier (see Send).
+            if (config_.pace)
                 rxFree_ = std::max(rxFree_, now) + ByteNs();
-                WaitUntil(rxFree_);
-            }
             Handle(buf[i]);
         }
     }
@@ -120,7 +112,7 @@ void ModemSim::Send(const QByteArray& bytes)
 {
     for (char c : bytes) {
         if (config_.pace) {
-            txFree_ = std::max(txFree_, NowNs()) + ByteNs();
+            txFree_ = std::max({txFree_, rxFree_, NowNs()}) + ByteNs();
             WaitUntil(txFree_);
         }
         if (::write(pty_.MasterFd(), &c, 1) != 1)
@@ -241,7 +233,7 @@ void ModemSim::FinishLoader()
         phase_ = Phase::Dead;
         return;
     }
-    WaitUntil(NowNs() + int64_t(config_.eraseMs) * 1000000);
+    WaitUntil(std::max(rxFree_, NowNs()) + int64_t(config_.eraseMs) * 1000000);
     if (config_.fault == F::EraseFailed)
         Send(QByteArray("\xFF\x00\x00\x00\x00", 5));
     else
@@ -262,9 +254,9 @@ void ModemSim::HandleEnq(uint8_t byte)
         std::lock_guard<std::mutex> hold(mutex_);
         seen = ++report_.enqCount;
         if (seen == 1) {
-            termios t;
-            if (tcgetattr(pty_.MasterFd(), &t) == 0)
-                report_.pcBaudAtEnq = BaudOf(cfgetospeed(&t));
+            TermiosImage t;
+            if (ReadTermios2(pty_.MasterFd(), &t))
+                report_.pcBaudAtEnq = int(t.speed);
         }
         crc = Crc16(0xFFFF, report_.loader);
     }
