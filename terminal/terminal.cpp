@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
@@ -135,7 +136,7 @@ Tterminaali::~Tterminaali()
     log_.Close();
 }
 
-QTextEdit* Tterminaali::Teksti() const
+QPlainTextEdit* Tterminaali::Teksti() const
 {
     return ui->teksti;
 }
@@ -152,7 +153,7 @@ void Tterminaali::FormCreate()
     ui->Logilappu->hide();
     ui->teksti->installEventFilter(this);
     ui->teksti->viewport()->installEventFilter(this);
-    connect(ui->teksti, &QTextEdit::textChanged, this, &Tterminaali::TrimDisplay);
+    connect(ui->teksti, &QPlainTextEdit::textChanged, this, &Tterminaali::TrimDisplay);
     connect(ui->teksti, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         PopupMenuOpening();
         ui->PopupMenu1->exec(ui->teksti->mapToGlobal(at));
@@ -331,7 +332,10 @@ void Tterminaali::ScrollToEnd()
 
 void Tterminaali::SetRedraw(bool on)
 {
-    ui->teksti->viewport()->setUpdatesEnabled(on);
+    // Switching redrawing on repaints the whole view, so only a real change counts.
+    QWidget* view = ui->teksti->viewport();
+    if (view->updatesEnabled() != on)
+        view->setUpdatesEnabled(on);
 }
 
 void Tterminaali::UpdateVisibleLines()
@@ -785,13 +789,14 @@ void Tterminaali::Print1Click()
 void Tterminaali::PrintTo(QPrinter* printer, bool selectionOnly)
 {
     printer->setDocName(windowTitle());
-    if (selectionOnly) {
-        ui->valittu->clear();
-        ui->valittu->textCursor().insertFragment(ui->teksti->textCursor().selection());
-        ui->valittu->document()->print(printer);
-    } else {
-        ui->teksti->document()->print(printer);
-    }
+    // The hidden view lays the text out for paper, colours kept.
+    ui->valittu->clear();
+    QTextCursor all(ui->teksti->document());
+    if (!selectionOnly)
+        all.select(QTextCursor::Document);
+    ui->valittu->textCursor().insertFragment(selectionOnly ? ui->teksti->textCursor().selection()
+                                                           : all.selection());
+    ui->valittu->document()->print(printer);
 }
 
 // ---- Lifecycle ----

@@ -86,7 +86,7 @@ public:
     const QByteArray& TypedBuffer() const { return sender_.TypedBuffer(); }
 
     // The text view (display) and the log's notice, for the main window and tests.
-    QTextEdit* Teksti() const;
+    QPlainTextEdit* Teksti() const;
     QPlainTextEdit* Logilappu() const;
 
     // Reception: the port's received-characters handler.

@@ -41,7 +41,7 @@ int CodeOf(const QColor& c)
 }
 
 // The display as runs of one colour ("\n" between lines).
-QList<Run> RunsOf(const QTextEdit* view)
+QList<Run> RunsOf(const QPlainTextEdit* view)
 {
     QList<Run> runs;
     for (QTextBlock b = view->document()->begin(); b.isValid(); b = b.next()) {
