@@ -10,12 +10,15 @@
 #include "designer/piirtopohja.h"
 #include "designer/prj_ominaisuus.h"
 #include "designer/suoja.h"
+#include "shell/pohja.h"
 #include "support/answerer.h"
 #include "support/recordingpainter.h"
 #include "ui_kuva.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -718,6 +721,39 @@ private slots:
         const auto lines = device.Shapes(RecordedShape::Line);
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines[0].points, QList<QPoint>({{115, 144}, {400, 300}}));
+    }
+
+    // From the main window: one board at a time, its menus in the main menu
+    // bar, the board buttons off while it is open, factory mode from there.
+    void openedFromMainWindow()
+    {
+        QTemporaryDir dir;
+        qputenv("KELVAT_INI", dir.filePath("prog.ini").toLocal8Bit());
+        qputenv("KELVAT_INSTALL", dir.filePath("none.ini").toLocal8Bit());
+        auto main = std::make_unique<TPohjafrm>(QStringList{"kelvat3"});
+        Pohjafrm = main.get();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        main->OpenDrawingBoard(false);
+        QVERIFY(piirtopohja);
+        board_ = piirtopohja.data();
+        QCoreApplication::processEvents();
+        QVERIFY(!main->DrawingBtn->isEnabled() && !main->SingleModemBtn->isEnabled());
+        QVERIFY(!main->OpenBtn->isEnabled());
+        main->OpenDrawingBoard(true);
+        QCOMPARE(main->MdiArea()->subWindowList().size(), 1);
+        QCOMPARE(piirtopohja.data(), board_.data());
+        QVERIFY(!board_->SingleMode);
+        QVERIFY(main->MdiArea()->subWindowList()[0]->isMaximized());
+        QTRY_VERIFY(main->ShownMenus().contains(board_->Form()->Modeemi1));
+        QVERIFY(!board_->PropertyVisible(0));
+        main->FactoryMode = true;
+        QVERIFY(board_->PropertyVisible(0));
+        board_->Form()->Sulje1->trigger();
+        QTRY_VERIFY(board_.isNull());
+        QVERIFY(main->DrawingBtn->isEnabled() && main->OpenBtn->isEnabled());
+        main.reset();
+        QCOMPARE(Pohjafrm, nullptr);
     }
 
     void screenshotOfSmallNetwork()
