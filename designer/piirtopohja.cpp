@@ -312,10 +312,21 @@ void Tpiirtopohja::AttachFigure(TKuvio* figure)
     connect(figure, &TKuvio::MouseUp, this, &Tpiirtopohja::KuvioMouseUp);
 }
 
+void Tpiirtopohja::DiscardFigure(TKuvio* figure)
+{
+    // The figure may be the one whose mouse handler runs now: it goes once
+    // the handler has returned, and hears nothing until then.
+    if (!figure)
+        return;
+    disconnect(figure, nullptr, this, nullptr);
+    figure->SetShown(false);
+    figure->deleteLater();
+}
+
 void Tpiirtopohja::ClearModems()
 {
     for (TKuvio* figure : std::as_const(figures_))
-        delete figure;
+        DiscardFigure(figure);
     figures_.clear();
     if (ominaisuus)
         ominaisuus->ModemDeleted(ominaisuus->Modem);

@@ -160,6 +160,7 @@ private:
     void SetSingleCaption();
 
     void AttachFigure(TKuvio* figure);
+    void DiscardFigure(TKuvio* figure);
     void StartPlacing(Modem* modem);
     void PutDown();
     void StartConnection(Modem* source);

@@ -116,7 +116,7 @@ void Tpiirtopohja::Poista1Click()
         DraggingModem = PlacingNew = false;
         ResetCursors();
     }
-    delete figures_.take(m);
+    DiscardFigure(figures_.take(m));
     DeleteModem(m);
     DrawNetwork();
     if (SingleMode) {
