@@ -632,6 +632,22 @@ private slots:
         QCOMPARE(QPoint(far->GetX(), far->GetY()), QPoint(1000, 800));
     }
 
+    // A figure at the right edge of the view scrolls the board by its width.
+    void autoscrollByFigure()
+    {
+        Tpiirtopohja* b = Open(false);
+        b->resize(300, 250);
+        Add(1000, 800);
+        QCoreApplication::processEvents();
+        QScrollBar* h = b->Scroller()->horizontalScrollBar();
+        const int client = b->Scroller()->viewport()->width();
+        Modem* m = Add(client - 20, 60);
+        QCOMPARE(h->value(), 0);
+        QTest::mouseMove(Canvas(), Centre(m));
+        QCOMPARE(h->value(), 30);
+        QCOMPARE(QPoint(m->GetX(), m->GetY()), QPoint(client - 20, 60));
+    }
+
     void modemMenuRules()
     {
         Tpiirtopohja* b = Open(false);
