@@ -6,7 +6,8 @@
 #include <memory>
 
 class Modem;
-namespace Ui {
+namespace Ui
+{
 class Tominaisuus;
 }
 

@@ -23,11 +23,12 @@
 
 QPointer<Tpiirtopohja> piirtopohja;
 
-namespace {
+namespace
+{
 const char* const kTypeProperty = "modemType";
 const QString kSingleCaption = QStringLiteral("Setup single modem : ");
 
-}  // namespace
+} // namespace
 
 Tpiirtopohja::Tpiirtopohja(bool singleMode, QWidget* parent)
     : QMainWindow(parent), Types(DefinitionFolder()), ui(new Ui::Tpiirtopohja)
@@ -38,7 +39,7 @@ Tpiirtopohja::Tpiirtopohja(bool singleMode, QWidget* parent)
     boardFont.setBold(true);
     boardFont.setPixelSize(13);
     setFont(boardFont);
-    menuBar()->hide();  // the main window shows these menus
+    menuBar()->hide(); // the main window shows these menus
     ui->PopupMenu1->menuAction()->setVisible(false);
     ui->PopupMenu2->menuAction()->setVisible(false);
     ui->canvas->Board = this;
@@ -379,7 +380,8 @@ void Tpiirtopohja::FileMenuShow()
     relabel(ui->Uusi1, "&New single", "Create new single setup modem");
     relabel(ui->Avaa1, "&Open single", "Open existing single modem setup file");
     relabel(ui->Tallenna1, "&Save single", "Save current single modem setup file");
-    relabel(ui->Tallennanimell1, "S&ave single as...", "Save current single modem setup file as given filename");
+    relabel(ui->Tallennanimell1, "S&ave single as...",
+            "Save current single modem setup file as given filename");
     relabel(ui->Sulje1, "&Close single", "Close single form");
 }
 
@@ -412,7 +414,7 @@ void Tpiirtopohja::ModemPopupShow()
     } else {
         ui->Viiva1->setEnabled(!(clicked && clicked->IsMobile));
     }
-    ui->Laheta2->setEnabled(true);  // the board's port is closed between transfers
+    ui->Laheta2->setEnabled(true); // the board's port is closed between transfers
 }
 
 void Tpiirtopohja::ModemMenuShow()
@@ -429,8 +431,8 @@ void Tpiirtopohja::ModemMenuShow()
         return;
     }
     ui->Poista2->setEnabled(Modems != nullptr);
-    for (QAction* a : {ui->Copy2, ui->Master2, ui->Ominaisuudet4, ui->Tulostaominaisuudet1, ui->Lataa1,
-                       ui->Tallenna2, ui->NytReitti2, ui->Vastaanota1, ui->Laheta1})
+    for (QAction* a : {ui->Copy2, ui->Master2, ui->Ominaisuudet4, ui->Tulostaominaisuudet1,
+                       ui->Lataa1, ui->Tallenna2, ui->NytReitti2, ui->Vastaanota1, ui->Laheta1})
         a->setEnabled(false);
     if (!Modems || SingleMode)
         ui->Yhdist1->setEnabled(false);
@@ -467,8 +469,10 @@ void Tpiirtopohja::UpdateCanvasSize()
     QSize extent = ui->scroller->viewport()->size();
     for (Modem* m = Modems; m; m = m->Next) {
         const TKuvio* figure = FigureOf(m);
-        const int right = m->GetX() + qMax(Modem::ImageWidth, figure ? figure->NameLabel()->width() : 0);
-        extent = extent.expandedTo(QSize(right, m->GetY() + Modem::ImageOffset + Modem::ImageHeight));
+        const int right =
+            m->GetX() + qMax(Modem::ImageWidth, figure ? figure->NameLabel()->width() : 0);
+        extent =
+            extent.expandedTo(QSize(right, m->GetY() + Modem::ImageOffset + Modem::ImageHeight));
     }
     if (ui->canvas->size() != extent)
         ui->canvas->resize(extent);
@@ -509,8 +513,9 @@ void Tpiirtopohja::FormPaint(QPainter& painter) const
 void Tpiirtopohja::DrawRoute(QPainter& painter, const Modem* parent, const Modem* child,
                              Qt::PenStyle style, double scale, bool printing) const
 {
-    DrawRouteArrow(painter, QPoint(parent->GetX(), parent->GetY()), QPoint(child->GetX(), child->GetY()),
-                   style, scale, printing ? PrintTopMargin : 0);
+    DrawRouteArrow(painter, QPoint(parent->GetX(), parent->GetY()),
+                   QPoint(child->GetX(), child->GetY()), style, scale,
+                   printing ? PrintTopMargin : 0);
 }
 
 void Tpiirtopohja::DrawRubberBand(QPainter& painter, const Modem* source, int x, int y,
@@ -522,11 +527,13 @@ void Tpiirtopohja::DrawRubberBand(QPainter& painter, const Modem* source, int x,
     painter.restore();
 }
 
-void Tpiirtopohja::DrawSelectionFrame(QPainter& painter, const Modem* modem, const QColor& colour) const
+void Tpiirtopohja::DrawSelectionFrame(QPainter& painter, const Modem* modem,
+                                      const QColor& colour) const
 {
     const int x = modem->GetX();
     const int t = modem->GetY() + Modem::ImageOffset;
-    const QPoint frame[] = {{x - 2, t - 2}, {x - 2, t + 52}, {x + 32, t + 52}, {x + 32, t - 2}, {x - 2, t - 2}};
+    const QPoint frame[] = {
+        {x - 2, t - 2}, {x - 2, t + 52}, {x + 32, t + 52}, {x + 32, t - 2}, {x - 2, t - 2}};
     painter.save();
     painter.setPen(QPen(colour, 3));
     painter.drawPolyline(frame, 5);

@@ -23,7 +23,8 @@ class QMenu;
 class QPainter;
 class QScrollArea;
 class TKuvio;
-namespace Ui {
+namespace Ui
+{
 class Tpiirtopohja;
 }
 
@@ -96,7 +97,8 @@ public:
     // One route arrow; printing adds PrintTopMargin to every y.
     void DrawRoute(QPainter& painter, const Modem* parent, const Modem* child, Qt::PenStyle style,
                    double scale, bool printing) const;
-    void DrawRubberBand(QPainter& painter, const Modem* source, int x, int y, Qt::PenStyle style) const;
+    void DrawRubberBand(QPainter& painter, const Modem* source, int x, int y,
+                        Qt::PenStyle style) const;
     void DrawSelectionFrame(QPainter& painter, const Modem* modem, const QColor& colour) const;
 
     // --- mouse and keys, in board coordinates (figures: image coordinates)

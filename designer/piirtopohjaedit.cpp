@@ -12,7 +12,8 @@
 #include <QScrollBar>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 QCursor NumberedCursor(int number)
 {
     InitDesignerResources();
@@ -20,11 +21,13 @@ QCursor NumberedCursor(int number)
     return QCursor(QPixmap(QStringLiteral(":/designer/") + QString::fromLatin1(name)), 0, 0);
 }
 
-MsgAnswer Warn(const char* text, MsgButtons buttons = MsgButtons::Ok, const char* caption = "Warning")
+MsgAnswer Warn(const char* text, MsgButtons buttons = MsgButtons::Ok,
+               const char* caption = "Warning")
 {
-    return MessageBox(QString::fromLatin1(text), QString::fromLatin1(caption), buttons, MsgIcon::Warning);
+    return MessageBox(QString::fromLatin1(text), QString::fromLatin1(caption), buttons,
+                      MsgIcon::Warning);
 }
-}  // namespace
+} // namespace
 
 // ------------------------------------------------------------------ cursors
 
@@ -178,9 +181,9 @@ void Tpiirtopohja::Master1Click()
     CurrentModem = nullptr;
     if (!m)
         return;
-    if (m->RouteParent
-        && Warn("Do you want to make this modem as Master and remove incoming route ?", MsgButtons::YesNo)
-               != MsgAnswer::Yes)
+    if (m->RouteParent &&
+        Warn("Do you want to make this modem as Master and remove incoming route ?",
+             MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
     if (Modem* previous = MakeMaster(m))
         FigureOf(previous)->ShowAsModem();
@@ -249,9 +252,9 @@ void Tpiirtopohja::FinishConnection(Modem* target)
             Warn("Route can't direct to master !!");
         } else {
             ConnectResult r = Connect(source, target, mobile, false);
-            if (r == ConnectResult::NeedsReplace
-                && Warn(mobile ? "Replace existing mobile route ??" : "Replace existing route ??",
-                        MsgButtons::YesNo, "Question") == MsgAnswer::Yes)
+            if (r == ConnectResult::NeedsReplace &&
+                Warn(mobile ? "Replace existing mobile route ??" : "Replace existing route ??",
+                     MsgButtons::YesNo, "Question") == MsgAnswer::Yes)
                 r = Connect(source, target, mobile, true);
             if (r == ConnectResult::WouldCycle)
                 Warn("Route can't make a loop !!");
@@ -259,7 +262,7 @@ void Tpiirtopohja::FinishConnection(Modem* target)
     }
     DrawNetwork();
     if (connectPressPending_ && target == source)
-        connectPressPending_ = false;  // the release of the press that started it
+        connectPressPending_ = false; // the release of the press that started it
     else
         EndConnection();
     ConnectMode = false;
@@ -335,8 +338,8 @@ void Tpiirtopohja::KuvioMouseMove(TKuvio* figure, QPoint pos)
         MouseY = BandEnd.y();
         ui->canvas->update();
     }
-    if (DragArmed && !Connecting
-        && (std::abs(pos.x() - MouseX) > 5 || std::abs(pos.y() - MouseY) > 5)) {
+    if (DragArmed && !Connecting &&
+        (std::abs(pos.x() - MouseX) > 5 || std::abs(pos.y() - MouseY) > 5)) {
         DragArmed = false;
         if (TransferActive || !ActiveModem)
             return;

@@ -10,20 +10,20 @@ RouteArrow RouteGeometry(QPoint parent, QPoint child)
     const int dx = std::abs(px - cx), dy = std::abs(py - cy);
     RouteArrow a;
     if (dx > dy) {
-        const bool right = px > cx;  // the parent lies to the right
+        const bool right = px > cx; // the parent lies to the right
         a.Start = right ? QPoint(px, py + 54) : QPoint(px + 30, py + 54);
         a.End = right ? QPoint(cx + 30, cy + 34) : QPoint(cx, cy + 34);
         const int m = (a.Start.x() + a.End.x()) / 2;
         a.Control1 = QPoint(m, a.Start.y());
         a.Control2 = QPoint(m, a.End.y());
-        const int back = right ? 6 : -6;  // the child's head opens towards the parent
+        const int back = right ? 6 : -6; // the child's head opens towards the parent
         a.ChildHead[0] = a.End + QPoint(back, -6);
         a.ChildHead[1] = a.End + QPoint(back, 6);
         a.ParentHead[0] = a.Start + QPoint(0, 6);
         a.ParentHead[1] = a.Start + QPoint(-back, 0);
         a.ParentHead[2] = a.Start + QPoint(0, -6);
     } else {
-        const bool below = py > cy;  // the parent lies below
+        const bool below = py > cy; // the parent lies below
         a.Start = below ? QPoint(px + 23, py) : QPoint(px + 23, py + 69);
         a.End = below ? QPoint(cx + 7, cy + 69) : QPoint(cx + 7, cy);
         const int m = (a.Start.y() + a.End.y()) / 2;
@@ -73,7 +73,8 @@ void DrawRouteArrow(QPainter& painter, QPoint parent, QPoint child, Qt::PenStyle
     painter.setPen(pen);
     const QPoint childHead[] = {a.End, a.ChildHead[0], a.ChildHead[1], a.End};
     painter.drawPolyline(childHead, 4);
-    const QPoint parentHead[] = {a.Start, a.ParentHead[0], a.ParentHead[1], a.ParentHead[2], a.Start};
+    const QPoint parentHead[] = {a.Start, a.ParentHead[0], a.ParentHead[1], a.ParentHead[2],
+                                 a.Start};
     painter.drawPolyline(parentHead, 5);
     painter.restore();
 }

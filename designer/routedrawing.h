@@ -8,12 +8,12 @@
 class QPainter;
 
 struct RouteArrow {
-    QPoint Start;          // at the parent, on the side facing the child
+    QPoint Start; // at the parent, on the side facing the child
     QPoint Control1;
     QPoint Control2;
-    QPoint End;            // at the child
-    QPoint ChildHead[2];   // the child's arrow: End, these two, End
-    QPoint ParentHead[3];  // the parent's arrow: Start, these three, Start
+    QPoint End;           // at the child
+    QPoint ChildHead[2];  // the child's arrow: End, these two, End
+    QPoint ParentHead[3]; // the parent's arrow: Start, these three, Start
 };
 
 // The unscaled arrow from a parent at parent to a child at child: the curve

@@ -5,7 +5,8 @@
 #include <QPointer>
 #include <memory>
 
-namespace Ui {
+namespace Ui
+{
 class Tsuoja;
 }
 

@@ -65,16 +65,14 @@ private slots:
             << Points{{123, 169}, {129, 169}, {123, 175}, {117, 169}, {123, 169}};
         // Level and at the same place: up from the image bottom to the label top.
         QTest::newRow("same position")
-            << QPoint(50, 60) << QPoint(50, 60)
-            << Points{{73, 129}, {73, 94}, {57, 94}, {57, 60}}
+            << QPoint(50, 60) << QPoint(50, 60) << Points{{73, 129}, {73, 94}, {57, 94}, {57, 60}}
             << Points{{57, 60}, {63, 54}, {51, 54}, {57, 60}}
             << Points{{73, 129}, {79, 129}, {73, 135}, {67, 129}, {73, 129}};
         // Equal distances count as vertical.
-        QTest::newRow("diagonal")
-            << QPoint(0, 0) << QPoint(40, 40)
-            << Points{{23, 69}, {23, 54}, {47, 54}, {47, 40}}
-            << Points{{47, 40}, {53, 34}, {41, 34}, {47, 40}}
-            << Points{{23, 69}, {29, 69}, {23, 75}, {17, 69}, {23, 69}};
+        QTest::newRow("diagonal") << QPoint(0, 0) << QPoint(40, 40)
+                                  << Points{{23, 69}, {23, 54}, {47, 54}, {47, 40}}
+                                  << Points{{47, 40}, {53, 34}, {41, 34}, {47, 40}}
+                                  << Points{{23, 69}, {29, 69}, {23, 75}, {17, 69}, {23, 69}};
     }
     void cases()
     {
@@ -124,7 +122,7 @@ private slots:
         QCOMPARE(ScaleRoute(a, 2, 200).Start, QPoint(20, 240));
         QCOMPARE(ScaleRoute(a, 0.5, 200).Start, QPoint(5, 210));
         a.Start = QPoint(7, 3);
-        QCOMPARE(ScaleRoute(a, 0.5, 0).Start, QPoint(3, 1));  // truncated
+        QCOMPARE(ScaleRoute(a, 0.5, 0).Start, QPoint(3, 1)); // truncated
     }
 
     void painterStateKept()

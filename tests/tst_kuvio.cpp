@@ -73,7 +73,7 @@ private slots:
         QVERIFY(m.IsMobile);
         QCOMPARE(key(), TKuvio::FigureBitmap("MOBILE").toImage());
         f.ShowAsMaster();
-        QVERIFY(m.IsMobile);  // the master bitmap leaves the mark
+        QVERIFY(m.IsMobile); // the master bitmap leaves the mark
         QCOMPARE(key(), TKuvio::FigureBitmap("PMASTER").toImage());
         f.ShowAsModem();
         QVERIFY(!m.IsMobile);

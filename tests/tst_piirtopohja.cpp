@@ -26,12 +26,13 @@
 #include <QtTest>
 #include <memory>
 
-namespace {
+namespace
+{
 QPoint Centre(const Modem* m)
 {
     return QPoint(m->GetX() + 15, m->GetY() + Modem::ImageOffset + 25);
 }
-}  // namespace
+} // namespace
 
 class TstPiirtopohja : public QObject
 {
@@ -218,7 +219,7 @@ private slots:
         QFETCH(bool, drags);
         Tpiirtopohja* b = Open(false);
         Modem* m = Add(200, 100);
-        const QPoint press(210, 129);  // image point (10, 10)
+        const QPoint press(210, 129); // image point (10, 10)
         QTest::mousePress(Canvas(), Qt::LeftButton, {}, press);
         QVERIFY(b->DragArmed);
         QCOMPARE(b->ActiveModem, m);
@@ -319,7 +320,7 @@ private slots:
         b->Form()->Yhdist1->trigger();
         QVERIFY(b->ConnectMode);
         QCOMPARE(Canvas()->cursor().shape(), Qt::BitmapCursor);
-        Click(t);  // press starts from t, its release goes on
+        Click(t); // press starts from t, its release goes on
         QVERIFY(b->Connecting && !b->ConnectMode);
         Click(a);
         QCOMPARE(answers_->Texts(), QStringList({"Route can't direct to master !!"}));
@@ -353,8 +354,9 @@ private slots:
         PopupCommand(a, b->Form()->Master1);
         answers_->Push(MsgAnswer::No);
         PopupCommand(m, b->Form()->Master1);
-        QCOMPARE(answers_->Texts(),
-                 QStringList({"Do you want to make this modem as Master and remove incoming route ?"}));
+        QCOMPARE(
+            answers_->Texts(),
+            QStringList({"Do you want to make this modem as Master and remove incoming route ?"}));
         QCOMPARE(b->Master, a);
         QCOMPARE(m->RouteParent, a);
         PopupCommand(m, b->Form()->Master1);
@@ -450,7 +452,7 @@ private slots:
         ConnectByPopup(m, mob);
         QCOMPARE(mob->MobileParent, m);
         QCOMPARE(mob->RouteParent, nullptr);
-        ConnectByPopup(mob, a);  // a mobile is never a source
+        ConnectByPopup(mob, a); // a mobile is never a source
         QCOMPARE(a->MobileParent, nullptr);
         ConnectByPopup(a, m);
         QCOMPARE(m->MobileParent, a);
@@ -719,7 +721,8 @@ private slots:
         QCOMPARE(paths[0].pen.style(), Qt::SolidLine);
         const auto lines = device.Shapes(RecordedShape::Polyline);
         QCOMPARE(lines.size(), 3);
-        QCOMPARE(lines[2].points, QList<QPoint>({{198, 117}, {198, 171}, {232, 171}, {232, 117}, {198, 117}}));
+        QCOMPARE(lines[2].points,
+                 QList<QPoint>({{198, 117}, {198, 171}, {232, 171}, {232, 117}, {198, 117}}));
         QCOMPARE(lines[2].pen.color(), QColor(Qt::blue));
         QCOMPARE(lines[2].pen.width(), 3);
     }
@@ -796,7 +799,8 @@ private slots:
         Click(r1);
         b->DrawNetwork();
         const QImage shot = b->grab().toImage();
-        const QString path = QDir(qEnvironmentVariable("KELVAT_TEST_BIN")).filePath("board_network.png");
+        const QString path =
+            QDir(qEnvironmentVariable("KELVAT_TEST_BIN")).filePath("board_network.png");
         QVERIFY(shot.save(path));
         QVERIFY(QFile::exists(path));
         QCOMPARE(mob->MobileParent, r2);

@@ -10,7 +10,7 @@
 
 struct RecordedShape {
     enum Kind { Path, Polyline, Polygon, Line, Fill } kind;
-    QList<QPoint> points;  // a path gives its elements' points in order
+    QList<QPoint> points; // a path gives its elements' points in order
     QPen pen;
 };
 
