@@ -128,6 +128,7 @@ Tterminaali::~Tterminaali()
 {
     // Also when the program ends without the close handler: the port goes
     // with the component, the entry and the bit with the window.
+    disconnect(activation_);
     SetPortActive(*CommPort1, false);
     if (HoldsPortBit && portinasetus)
         portinasetus->MarkPortFree(PortIndex(*CommPort1));
@@ -809,12 +810,13 @@ void Tterminaali::showEvent(QShowEvent* e)
     shown_ = true;
     if (QMdiSubWindow* sub = SubWindow()) {
         if (QMdiArea* area = sub->mdiArea()) {
-            connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* now) {
-                if (now && now == SubWindow())
-                    FormActivate();
-                else if (Active)
-                    FormDeactivate();
-            });
+            activation_ = connect(area, &QMdiArea::subWindowActivated, this,
+                                  [this](QMdiSubWindow* now) {
+                                      if (now && now == SubWindow())
+                                          FormActivate();
+                                      else if (Active)
+                                          FormDeactivate();
+                                  });
             if (area->activeSubWindow() == sub)
                 FormActivate();
         }

@@ -199,7 +199,7 @@ private:
     mutable int wrapBlock_ = -1;
     mutable int wrapLength_ = 0;
     mutable qint64 wrapWidth_ = 0;
-    QString registeredCaption_;  // the caption the Window-menu entry bears
+    QMetaObject::Connection activation_;
     bool registered_ = false;
     bool shown_ = false;
     bool closing_ = false;
