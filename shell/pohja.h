@@ -126,7 +126,7 @@ protected:
 private:
     struct TerminalItem {
         QAction* action;
-        Tterminaali* terminal;
+        QPointer<Tterminaali> terminal;
     };
 
     void ConnectCommands();
@@ -140,13 +140,16 @@ private:
     void FormMouseUp(const QPoint& globalPos);
     void SpeedPanelMouseDown();
     void EditCommand(int which);
+    void BoardEditCommand(QWidget* board, int which);
+    void PrintCommand();
+    void DropTerminalItem(QAction* item);
     bool BringToFront(QWidget* window);
     Tterminaali* ActiveTerminal() const;
 
     std::unique_ptr<Ui::TPohjafrm> ui;
     std::unique_ptr<QPrinter> printer_;
     QList<TerminalItem> terminalItems_;
-    std::array<Tterminaali*, 10> slots_{};
+    std::array<QPointer<Tterminaali>, 10> slots_;
     QStringList remoteArgs_;
     int exitCode_ = 0;
 };
