@@ -162,15 +162,29 @@ void TPohjafrm::FormClose()
 void TPohjafrm::RemoteStart()
 {
     const RemoteStartArgs args = ParseRemoteStart(remoteArgs_);
-    QString text;
-    if (args.fileName.isEmpty())
-        text = QStringLiteral("A remote start needs a base port, a port mask, an update flag "
-                              "and a flash file name.");
-    else if (!args.error.isEmpty())
-        text = args.error;
-    else
-        text = QStringLiteral("Four-port flashing is not available yet.");
+    if (!args.error.isEmpty()) {
+        // A bad index is never passed on to the flash dialog.
+        MessageBox(args.error, QString(), MsgButtons::Ok, MsgIcon::Error);
+        EndUnattended();
+        return;
+    }
+    StartMultiFlashAuto(args);
+}
+
+// The four-port dialog's automatic start joins here once the dialog exists
+// (it takes the missing-file path for an empty file name itself).
+void TPohjafrm::StartMultiFlashAuto(const RemoteStartArgs& args)
+{
+    const QString text = args.fileName.isEmpty()
+        ? QStringLiteral("A remote start needs a base port, a port mask, an update flag "
+                         "and a flash file name.")
+        : QStringLiteral("Four-port flashing is not available yet.");
     MessageBox(text, QString(), MsgButtons::Ok, MsgIcon::Error);
+    EndUnattended();
+}
+
+void TPohjafrm::EndUnattended()
+{
     exitCode_ = 1;
     close();
 }

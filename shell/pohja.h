@@ -16,6 +16,7 @@ class QMdiSubWindow;
 class QMenu;
 class QPrinter;
 class Tterminaali;
+struct RemoteStartArgs;
 namespace Ui {
 class TPohjafrm;
 }
@@ -133,6 +134,9 @@ private:
     void FormCreate(const QStringList& args);
     void FormClose();
     void RemoteStart();
+    void StartMultiFlashAuto(const RemoteStartArgs& args);
+    // Ends an unattended run that could not be done: exit status 1.
+    void EndUnattended();
     void UpdateMenus();
     void AppActivate();
     void AppDeactivate();
