@@ -4,6 +4,7 @@
 #include "shell/about.h"
 #include "shell/application.h"
 #include "shell/pohja.h"
+#include "terminal/rxtxsaat.h"
 #include "terminal/script.h"
 #include "terminal/transmit.h"
 
@@ -16,6 +17,7 @@ namespace {
 void CreateForms(const QStringList& args)
 {
     Pohjafrm = new TPohjafrm(args);
+    puskuriensaato = new Tpuskuriensaato(Pohjafrm);
     ScriptSetup = new TScriptSetup;
     info = new Tinfo(Pohjafrm);
     aboutfrm = new Taboutfrm(Pohjafrm);

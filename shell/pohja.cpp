@@ -8,6 +8,8 @@
 #include "shell/mdichild.h"
 #include "shell/remotestart.h"
 #include "shell/toolicons.h"
+#include "serial/comm95.h"
+#include "terminal/rxtxsaat.h"
 #include "terminal/terminal.h"
 #include "ui_pohja.h"
 
@@ -503,6 +505,9 @@ void TPohjafrm::FormMouseUp(const QPoint& globalPos)
 
 void TPohjafrm::SpeedPanelMouseDown()
 {
+    Tterminaali* terminal = ActiveTerminal();
+    if (terminal && puskuriensaato)
+        puskuriensaato->Open(terminal);
 }
 
 void TPohjafrm::EditCommand(int which)
@@ -540,10 +545,28 @@ void TPohjafrm::PrintCommand()
 
 void TPohjafrm::ReleasePorts(int mask)
 {
-    Q_UNUSED(mask)
+    HandOverPorts(mask, false);
 }
 
 void TPohjafrm::RestorePorts(int mask)
 {
-    Q_UNUSED(mask)
+    HandOverPorts(mask, true);
+}
+
+void TPohjafrm::HandOverPorts(int mask, bool restore)
+{
+    const QList<QWidget*> children = MdiChildren();
+    if (children.size() < 2)
+        return;
+    for (QWidget* child : children) {
+        auto* terminal = dynamic_cast<Tterminaali*>(child);
+        if (!terminal || !terminal->CommPort1)
+            continue;
+        if (!(mask & (1 << int(terminal->CommPort1->Portin_nro()))))
+            continue;
+        if (restore)
+            terminal->RestorePort();
+        else
+            terminal->ReleasePort();
+    }
 }

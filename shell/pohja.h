@@ -143,6 +143,7 @@ private:
     void WindowItemClick(QAction* item);
     void FormMouseUp(const QPoint& globalPos);
     void SpeedPanelMouseDown();
+    void HandOverPorts(int mask, bool restore);
     void EditCommand(int which);
     void BoardEditCommand(QWidget* board, int which);
     void PrintCommand();
