@@ -22,6 +22,11 @@ Tpuskuriensaato::~Tpuskuriensaato()
         puskuriensaato = nullptr;
 }
 
+Tterminaali* Tpuskuriensaato::Terminal() const
+{
+    return terminal_.data();
+}
+
 void Tpuskuriensaato::Open(Tterminaali* terminal)
 {
     terminal_ = terminal;

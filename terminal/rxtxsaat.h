@@ -24,7 +24,7 @@ public:
     // without blocking.
     void Open(Tterminaali* terminal);
     // The terminal being edited; null once it has closed.
-    Tterminaali* Terminal() const { return terminal_.data(); }
+    Tterminaali* Terminal() const;
 
     QSpinBox* rx_pituus;
     QSpinBox* tx_pituus;
