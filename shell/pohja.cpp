@@ -267,7 +267,13 @@ QMdiArea* TPohjafrm::MdiArea() const
 QMdiSubWindow* TPohjafrm::AddChild(QWidget* child)
 {
     QMdiSubWindow* sub = ui->MdiArea->addSubWindow(child);
-    child->show();
+    sub->show();
+    // The area may activate the window before the child has seen its first
+    // showing; activating it once more lets the child see its activation.
+    if (ui->MdiArea->activeSubWindow() == sub) {
+        ui->MdiArea->setActiveSubWindow(nullptr);
+        ui->MdiArea->setActiveSubWindow(sub);
+    }
     return sub;
 }
 
