@@ -4,8 +4,10 @@
 #include "shell/about.h"
 #include "shell/application.h"
 #include "shell/pohja.h"
+#include "terminal/asetus.h"
 #include "terminal/rxtxsaat.h"
 #include "terminal/script.h"
+#include "terminal/terminal.h"
 #include "terminal/transmit.h"
 
 #include <exception>
@@ -22,6 +24,7 @@ void CreateForms(const QStringList& args)
     info = new Tinfo(Pohjafrm);
     aboutfrm = new Taboutfrm(Pohjafrm);
     Lahetys = new TLahetys;
+    portinasetus = new Tportinasetus(Pohjafrm);
 }
 
 // The main window goes first: its terminals still reach the other windows
