@@ -497,8 +497,8 @@ void TPohjafrm::AppActivate()
 {
     if (Tterminaali* terminal = ActiveTerminal())
         terminal->Active = true;
-    else if (QWidget* child = ActiveChild())
-        child->update();
+    else if (auto* board = dynamic_cast<Tpiirtopohja*>(ActiveChild()))
+        board->Redraw();
 }
 
 void TPohjafrm::AppDeactivate()
@@ -535,17 +535,21 @@ void TPohjafrm::EditCommand(int which)
             terminal->Kopioi1Click();
         else
             terminal->Liit1Click();
-    } else if (!OpenBtn->isEnabled() && !terminal) {
+    } else if (!OpenBtn->isEnabled()) {
         BoardEditCommand(child, which);
     }
 }
 
-// The drawing board's delete mode (cut) and copy mode (copy, paste) once the
-// board exists; until then nothing.
-void TPohjafrm::BoardEditCommand(QWidget* board, int which)
+// Cut puts the drawing board into delete mode, copy and paste into copy mode.
+void TPohjafrm::BoardEditCommand(QWidget* child, int which)
 {
-    Q_UNUSED(board)
-    Q_UNUSED(which)
+    auto* board = dynamic_cast<Tpiirtopohja*>(child);
+    if (!board)
+        return;
+    if (which == 0)
+        board->Poista2Click();
+    else
+        board->Copy2Click();
 }
 
 void TPohjafrm::PrintCommand()

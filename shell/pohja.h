@@ -145,7 +145,7 @@ private:
     void SpeedPanelMouseDown();
     void HandOverPorts(int mask, bool restore);
     void EditCommand(int which);
-    void BoardEditCommand(QWidget* board, int which);
+    void BoardEditCommand(QWidget* child, int which);
     void PrintCommand();
     void DropTerminalItem(QAction* item);
     bool BringToFront(QWidget* window);
