@@ -1,0 +1,159 @@
+#pragma once
+// The drawn network without any window: the modems with their parameter
+// lists, addresses and route parents, and the network that owns them. The
+// drawing board and its figures are views of these objects; routes, the
+// configuration protocol and the files work on them directly.
+//
+// Texts are 8-bit Windows-1252 bytes, as they travel in files and frames.
+// Positions are board coordinates with the board scrolled to its origin: the
+// position of a modem is the top-left corner of its name label, its image
+// stands 19 pixels lower.
+#include <QByteArray>
+#include <QList>
+#include <cstdint>
+#include <vector>
+
+// One modem parameter, in the order of the modem type's definition file.
+struct ParameterNode {
+    char Kind = 0;      // 'B', 'W', 'M', 'R' or 'S'
+    char Class = 0;     // '0'..'9'; '9' is a factory parameter
+    uint8_t Flag = 0;   // 1: a value received from the modem may replace Value
+    QByteArray Value;
+};
+
+class Modem
+{
+public:
+    static constexpr int ImageWidth = 30;
+    static constexpr int ImageHeight = 50;
+    static constexpr int ImageOffset = 19;  // image top below the label top
+
+    Modem() = default;
+    Modem(const Modem&) = delete;
+    Modem& operator=(const Modem&) = delete;
+
+    // Position of the name label; the image is at (X, Y + 19).
+    int GetX() const { return X; }
+    int GetY() const { return Y; }
+    void SetX(int x) { X = x; }
+    void SetY(int y) { Y = y; }
+    // Puts the figure so that (x, y) lies 15 pixels right of its left edge and
+    // 6 pixels below the top of its image.
+    void MoveTo(int x, int y);
+
+    // TypeFile with its extension replaced by ".kmf" (appended when it has none).
+    QByteArray DefinitionFileName() const;
+    // ModemAddress in decimal followed by one blank.
+    QByteArray AddressText() const;
+    // Empty text: RouteText starts afresh as AddressText; otherwise text is put
+    // in front of RouteText.
+    void PrependRoute(const QByteArray& text);
+
+    // deleteAll frees every node; false keeps them and makes the next
+    // SetParameter start again at the first node.
+    void ClearParameters(bool deleteAll);
+    // Writes one parameter into the next node, appending one when the list
+    // ends. setFlags false leaves a node whose flag is 0 as it is (the value is
+    // dropped) but still moves on.
+    void SetParameter(char kind, char cls, const QByteArray& value, uint8_t flags, bool setFlags);
+    // The next node's fields and true; at the end kind ' ', class '0', value
+    // "ERROR" and false, flag left untouched. restart begins at the first node.
+    bool GetParameter(char& kind, char& cls, QByteArray& value, uint8_t& flag, bool restart);
+    const std::vector<ParameterNode>& Parameters() const { return Nodes; }
+    // The copy's nodes become those of source, kinds, classes, flags and values.
+    void CopyParametersFrom(const Modem& source);
+
+    QByteArray Name = "Noname";   // caption of the name label
+    bool RestartParameters = false;
+    QByteArray RouteText;
+    QByteArray TypeFile;          // the type's base name, as the type menus show it
+    int RouteLineIndex = 0;
+    QByteArray RouteSnapshot;
+    bool Highlight = false;
+    bool Dragging = false;
+    bool IsMobile = false;
+    uint32_t FileNumber = 0;
+    uint32_t RouteParentNumber = 0;
+    uint32_t MobileParentNumber = 0;
+    Modem* Next = nullptr;
+    Modem* RouteParent = nullptr;
+    Modem* MobileParent = nullptr;
+    QByteArray TerminalAddress;   // "No address" marks a repeater in files
+    uint16_t ModemAddress = 0;
+    QByteArray Settings;          // "9600,8,N,1" once the type is read
+    int32_t Version = 0;
+    QByteArray TypeName;          // "ERROR" when the type file lacks it
+    uint32_t TableMark = 0;
+    bool NoAddress = false;
+    bool IsNew = false;
+
+private:
+    int X = 0;
+    int Y = 0;
+    std::vector<ParameterNode> Nodes;
+    int Cursor = -1;  // index of the cursor node, -1 when there is none
+};
+
+// What a connection attempt did (ModemNetwork::Connect).
+enum class ConnectResult {
+    Connected,
+    SameModem,       // released on the source itself
+    ToMaster,        // "Route can't direct to master !!"
+    WouldCycle,      // the target lies on the source's own way to the master
+    NeedsReplace,    // the target has a parent of that kind; ask before replacing
+};
+
+// The modem list and the references into it. Owns its modems.
+class ModemNetwork
+{
+public:
+    ModemNetwork() = default;
+    ModemNetwork(const ModemNetwork&) = delete;
+    ModemNetwork& operator=(const ModemNetwork&) = delete;
+    virtual ~ModemNetwork();
+
+    // Appends modem (taking ownership) at the tail of the list.
+    void Append(Modem* modem);
+    // The modems in list order.
+    QList<Modem*> ModemList() const;
+    int Count() const;
+    bool Contains(const Modem* modem) const;
+    // Increments ModemCounter and gives its low 16 bits as the next address.
+    uint16_t NextAddress();
+
+    // Unlinks and frees modem: parents that named it are cleared, and so are
+    // Master, ActiveModem and CurrentModem; sets Modified and RoutesStale.
+    void DeleteModem(Modem* modem);
+    // Frees all modems; clears the list, Master, ActiveModem and CurrentModem.
+    virtual void ClearModems();
+    // A new modem that takes over source's type and parameters but not its
+    // name, addresses, routes or position; appended, with the next address.
+    Modem* CopyModem(const Modem& source);
+
+    // Makes source the target's route parent (mobile: its mobile parent).
+    // replace false refuses a target that already has such a parent with
+    // NeedsReplace and changes nothing; every refusal changes nothing.
+    ConnectResult Connect(Modem* source, Modem* target, bool mobile, bool replace);
+    // True when walking the links of that kind from source reaches target.
+    bool WouldMakeCycle(const Modem* source, const Modem* target, bool mobile) const;
+    // Clears the modem's mobile parent (mobile) or route parent.
+    void DeleteConnection(Modem* modem, bool mobile);
+    // Makes modem the master: NoAddress and its route parent cleared. Gives
+    // the previous master (null when none or the same modem).
+    Modem* MakeMaster(Modem* modem);
+
+    // The parameter of visibility mask is shown: always in factory mode, in
+    // project mode with bit 0 set, in single-modem mode with bit 1 set.
+    bool PropertyVisible(int mask, bool factoryMode) const;
+
+    Modem* Modems = nullptr;
+    Modem* Master = nullptr;
+    Modem* ActiveModem = nullptr;
+    Modem* CurrentModem = nullptr;
+    bool Modified = false;
+    bool RoutesStale = false;
+    bool RoutesComputed = false;
+    bool SingleMode = false;
+    int ModemCounter = 0;
+    int SecurityLevel = 0;
+};

@@ -1,0 +1,71 @@
+#include "designer/modemtypes.h"
+
+#include "designer/modemmodel.h"
+#include "platform/codepage.h"
+#include "platform/ini.h"
+#include "platform/message.h"
+
+#include <QDir>
+
+namespace {
+// One cache for the whole run: a project read in type order opens each
+// definition file once.
+ModemTypeInfo& Cache()
+{
+    static ModemTypeInfo cache;
+    return cache;
+}
+}  // namespace
+
+ModemTypes::ModemTypes(const QString& folder) : folder_(folder) {}
+
+QString ModemTypes::DefinitionPath(const Modem& modem) const
+{
+    if (!IsSafeTypeName(modem.TypeFile))
+        return QString();
+    return FindDefinitionFile(folder_, modem.DefinitionFileName());
+}
+
+void ModemTypes::ReadModemTypeInfo(Modem& modem, bool factoryMode)
+{
+    const QByteArray name = modem.DefinitionFileName();
+    if (name != LastDefinitionFile) {
+        CheckTypeFileCrc(modem, factoryMode);
+        const QString path = DefinitionPath(modem);
+        Cache() = path.isEmpty() ? ModemTypeInfo() : ReadKmfTypeInfo(IniFile(path));
+    }
+    modem.Settings = Cache().Settings;
+    modem.Version = Cache().Version;
+    modem.TypeName = Cache().TypeName;
+    LastDefinitionFile = name;
+}
+
+void ModemTypes::CheckTypeFileCrc(const Modem& modem, bool factoryMode)
+{
+    const QByteArray name = modem.DefinitionFileName();
+    if (!IsSafeTypeName(modem.TypeFile)) {
+        ShowMessage(QStringLiteral("Unknown modem type \"%1\"").arg(FromCp1252(modem.TypeFile)));
+        return;
+    }
+    const QString path = DefinitionPath(modem);
+    if (path.isEmpty()) {
+        ShowMessage(QStringLiteral("Cannot open file \"%1\"")
+                        .arg(QDir(folder_).filePath(FromCp1252(name))));
+        return;
+    }
+    const KmfChecksum sum = CheckKmfChecksum(path, name);
+    if (sum.Passes())
+        return;
+    if (factoryMode) {
+        if (MessageBox(QStringLiteral("Do you want to correct CRC sum to ini file"), QString(),
+                       MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes
+            && !CorrectKmfChecksum(path, name))
+            ShowMessage(QStringLiteral("The CRC sum of ini file %1 could not be corrected")
+                            .arg(FromCp1252(name)));
+        return;
+    }
+    ShowMessage(QStringLiteral("Ini file %1 has been corrupted L %2 S %3")
+                    .arg(FromCp1252(name))
+                    .arg(sum.Computed)
+                    .arg(sum.Stored));
+}

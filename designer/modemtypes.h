@@ -1,0 +1,43 @@
+#pragma once
+// The drawing board's use of the definition files: a modem's type
+// information with the program-wide cache, and the checksum test with its
+// report and, in factory mode, the correction. Messages go through the
+// program's message function; no window is needed.
+#include "designer/kmffile.h"
+
+#include <QByteArray>
+#include <QString>
+
+class Modem;
+
+class ModemTypes
+{
+public:
+    // folder: where the *.kmf files are (DefinitionFolder() in the program).
+    explicit ModemTypes(const QString& folder);
+
+    const QString& Folder() const { return folder_; }
+
+    // The type names for the type menus.
+    QList<QByteArray> BuildCatalogue() const { return ListModemTypes(folder_); }
+
+    // Path of the modem's definition file; empty when the type name is not
+    // safe or no such file exists.
+    QString DefinitionPath(const Modem& modem) const;
+
+    // Sets the modem's Settings, Version and TypeName. When its definition
+    // file is another than the one read last, the checksum test runs and the
+    // values are read into the cache; otherwise they come from the cache.
+    void ReadModemTypeInfo(Modem& modem, bool factoryMode);
+
+    // Checks the modem's definition file; reports a mismatch (or a missing
+    // file or an unusable type name) once through the message function. In
+    // factory mode it offers to write the correct checksum into the file.
+    void CheckTypeFileCrc(const Modem& modem, bool factoryMode);
+
+    // The definition file name read last; empty when the board starts.
+    QByteArray LastDefinitionFile;
+
+private:
+    QString folder_;
+};

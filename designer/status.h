@@ -1,0 +1,32 @@
+#pragma once
+// The status popup in which a configuration transfer reports its steps.
+#include <QDialog>
+#include <memory>
+
+class QPlainTextEdit;
+class QTimer;
+namespace Ui {
+class Tinfo;
+}
+
+class Tinfo : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Tinfo(QWidget* parent = nullptr);
+    ~Tinfo() override;
+
+    // The popup's lines.
+    QPlainTextEdit* infot;
+    // Hides the popup when it runs out (2 s); disabled at creation.
+    QTimer* PiilotaTmr;
+
+private:
+    // Stops the hide timer and hides the popup.
+    void PiilotaTmrTimer();
+
+    std::unique_ptr<Ui::Tinfo> ui;
+};
+
+extern Tinfo* info;

@@ -1,0 +1,26 @@
+#include "shell/application.h"
+
+#include "platform/message.h"
+
+#include <exception>
+
+KelvatApplication::KelvatApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Kelvat 3"));
+    setApplicationDisplayName(QStringLiteral("Kelvat 3"));
+}
+
+bool KelvatApplication::notify(QObject* receiver, QEvent* e)
+{
+    try {
+        return QApplication::notify(receiver, e);
+    } catch (const std::exception& error) {
+        ShowException(error);
+    }
+    return false;
+}
+
+void ShowException(const std::exception& error)
+{
+    MessageBox(QString::fromLocal8Bit(error.what()), QString(), MsgButtons::Ok, MsgIcon::Error);
+}

@@ -1,0 +1,458 @@
+#include "shell/pohja.h"
+
+#include "platform/ini.h"
+#include "platform/message.h"
+#include "platform/postedmessage.h"
+#include "platform/settings.h"
+#include "shell/about.h"
+#include "shell/mdichild.h"
+#include "shell/remotestart.h"
+#include "shell/toolicons.h"
+#include "ui_pohja.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPrinter>
+
+TPohjafrm* Pohjafrm = nullptr;
+
+namespace {
+
+const QString kStartPosition = QStringLiteral("Start Position");
+// Installation settings ([Access]) that hold the salted hashes of the words.
+const QString kFactoryWordKey = QStringLiteral("FactoryWord");
+const QString kRemoteStartWordKey = QStringLiteral("RemoteWord");
+
+}  // namespace
+
+TPohjafrm::TPohjafrm(const QStringList& args, QWidget* parent)
+    : QMainWindow(parent), ui(new Ui::TPohjafrm)
+{
+    ui->setupUi(this);
+    OpenBtn = ui->OpenBtn;
+    SetupBtn = ui->SetupBtn;
+    ProgramBtn = ui->ProgramBtn;
+    DrawingBtn = ui->DrawingBtn;
+    SingleModemBtn = ui->SingleModemBtn;
+    FlashBtn = ui->FlashBtn;
+    FlashmBtn = ui->FlashmBtn;
+    CutBtn = ui->CutBtn;
+    CopyBtn = ui->CopyBtn;
+    PasteBtn = ui->PasteBtn;
+    PrintBtn = ui->PrintBtn;
+    SpeedButton1 = ui->SpeedButton1;
+    TietojaBtn = ui->TietojaBtn;
+    for (QAction* button : ui->SpeedPanel->actions())
+        button->setIcon(ToolButtonIcon(button->objectName()));
+    for (QMenu* menu : {ui->Tiedosto1, ui->Ikkunat1, ui->Ohje1})
+        menu->menuAction()->setStatusTip(menu->statusTip());
+    ui->MdiArea->viewport()->installEventFilter(this);
+    ui->SpeedPanel->installEventFilter(this);
+    ConnectCommands();
+    FormCreate(args);
+}
+
+TPohjafrm::~TPohjafrm()
+{
+    // Children go first, while the window they call on in their destructors
+    // is still whole; no close handler of theirs runs.
+    disconnect(ui->MdiArea, nullptr, this, nullptr);
+    disconnect(qApp, nullptr, this, nullptr);
+    for (QMdiSubWindow* sub : ui->MdiArea->subWindowList())
+        delete sub;
+    if (Pohjafrm == this)
+        Pohjafrm = nullptr;
+}
+
+void TPohjafrm::ConnectCommands()
+{
+    const auto on = [this](QAction* action, auto handler) {
+        connect(action, &QAction::triggered, this, handler);
+    };
+    for (QAction* a : {ui->OpenBtn, ui->Uusi1, ui->NewPort1, ui->NewPort2})
+        on(a, [this] { OpenNewTerminal(); });
+    for (QAction* a : {ui->DrawingBtn, ui->Piirtopohja1, ui->Drawing1})
+        on(a, [this] { OpenDrawingBoard(false); });
+    for (QAction* a : {ui->SingleModemBtn, ui->SingleModemSetup1, ui->Singlemodem1})
+        on(a, [this] { OpenDrawingBoard(true); });
+    for (QAction* a : {ui->FlashBtn, ui->Flashyksi1, ui->SingleFlash1})
+        on(a, [this] { OpenSingleFlash(); });
+    for (QAction* a : {ui->FlashmBtn, ui->Flashmonta1, ui->MultiFlash1})
+        on(a, [this] { OpenMultiFlash(); });
+    for (QAction* a : {ui->TietojaBtn, ui->Tietoja1})
+        on(a, [this] { ShowAbout(); });
+    on(ui->Limittin1, [this] { ui->MdiArea->cascadeSubWindows(); });
+    on(ui->Jrjest1, [this] { ui->MdiArea->tileSubWindows(); });
+    on(ui->Lopeta1, [this] { close(); });
+    on(ui->CutBtn, [this] { EditCommand(0); });
+    on(ui->CopyBtn, [this] { EditCommand(1); });
+    on(ui->PasteBtn, [this] { EditCommand(2); });
+    on(ui->SpeedButton1, [this] { RunPrinterSetup(); });
+    connect(ui->Tiedosto1, &QMenu::aboutToShow, this, [this] {
+        ui->Flashmonta1->setVisible(FactoryMode);
+        ui->Flashmonta1->setEnabled(FactoryMode);
+    });
+    connect(ui->PopupMenu1, &QMenu::aboutToShow, this,
+            [this] { ui->MultiFlash1->setVisible(FactoryMode); });
+    connect(ui->MdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateMenus(); });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive)
+                    AppActivate();
+                else
+                    AppDeactivate();
+            });
+}
+
+void TPohjafrm::FormCreate(const QStringList& args)
+{
+    const IniFile ini(ProgramIniPath());
+    const int state = ini.ReadInteger(kStartPosition, QStringLiteral("WindowState"), 2);
+    if (state != 2) {
+        move(ini.ReadInteger(kStartPosition, QStringLiteral("Left"), 0),
+             ini.ReadInteger(kStartPosition, QStringLiteral("Top"), 0));
+        resize(ini.ReadInteger(kStartPosition, QStringLiteral("Width"), 200),
+               ini.ReadInteger(kStartPosition, QStringLiteral("Height"), 200));
+    }
+    setWindowState(state == 1 ? Qt::WindowMinimized
+                   : state == 2 ? Qt::WindowMaximized
+                                : Qt::WindowNoState);
+
+    if (args.size() < 2)
+        return;
+    FactoryMode = MatchesAccessWord(kFactoryWordKey, args.at(1));
+    FlashmBtn->setVisible(FactoryMode);
+    ui->makekmf1->setVisible(FactoryMode);
+    if (!FactoryMode && MatchesAccessWord(kRemoteStartWordKey, args.at(1))) {
+        remoteArgs_ = args.mid(2);
+        PostMessage(this, WM_POHJA_REMOTESTART, 0, 0);
+    }
+}
+
+void TPohjafrm::FormClose()
+{
+    IniFile ini(ProgramIniPath());
+    const bool maximised = isMaximized();
+    if (!maximised) {
+        // A minimised window keeps the bounds it had before.
+        const QRect r = isMinimized() ? normalGeometry() : QRect(pos(), size());
+        ini.WriteInteger(kStartPosition, QStringLiteral("Left"), r.x());
+        ini.WriteInteger(kStartPosition, QStringLiteral("Top"), r.y());
+        ini.WriteInteger(kStartPosition, QStringLiteral("Width"), r.width());
+        ini.WriteInteger(kStartPosition, QStringLiteral("Height"), r.height());
+    }
+    ini.WriteInteger(kStartPosition, QStringLiteral("WindowState"),
+                     maximised ? 2 : isMinimized() ? 1 : 0);
+}
+
+void TPohjafrm::RemoteStart()
+{
+    const RemoteStartArgs args = ParseRemoteStart(remoteArgs_);
+    QString text;
+    if (args.fileName.isEmpty())
+        text = QStringLiteral("A remote start needs a base port, a port mask, an update flag "
+                              "and a flash file name.");
+    else if (!args.error.isEmpty())
+        text = args.error;
+    else
+        text = QStringLiteral("Four-port flashing is not available yet.");
+    MessageBox(text, QString(), MsgButtons::Ok, MsgIcon::Error);
+    exitCode_ = 1;
+    close();
+}
+
+bool TPohjafrm::event(QEvent* e)
+{
+    if (const PostedMessage* m = AsPostedMessage(e)) {
+        if (m->message == WM_POHJA_REMOTESTART) {
+            RemoteStart();
+            return true;
+        }
+    }
+    return QMainWindow::event(e);
+}
+
+void TPohjafrm::closeEvent(QCloseEvent* e)
+{
+    for (QWidget* child : MdiChildren()) {
+        MdiChild* asked = dynamic_cast<MdiChild*>(child);
+        if (asked && !asked->CanCloseForExit()) {
+            e->ignore();
+            exitCode_ = 0;
+            return;
+        }
+    }
+    FormClose();
+    e->accept();
+    emit Ended();
+}
+
+bool TPohjafrm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonRelease && watched == ui->MdiArea->viewport()) {
+        const auto* me = static_cast<QMouseEvent*>(e);
+        if (me->button() == Qt::RightButton)
+            FormMouseUp(me->globalPosition().toPoint());
+    } else if (e->type() == QEvent::MouseButtonPress && watched == ui->SpeedPanel) {
+        const auto* me = static_cast<QMouseEvent*>(e);
+        const Qt::KeyboardModifiers both = Qt::ShiftModifier | Qt::ControlModifier;
+        if (me->button() == Qt::RightButton && (me->modifiers() & both) == both)
+            SpeedPanelMouseDown();
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void TPohjafrm::SwitchToolButtons(ToolEvent event)
+{
+    const QList<QAction*> boardAndFlash = {OpenBtn, DrawingBtn, SingleModemBtn, FlashBtn,
+                                           FlashmBtn};
+    const QList<QAction*> multiFlash = {DrawingBtn, SingleModemBtn, FlashBtn, FlashmBtn};
+    const auto set = [](const QList<QAction*>& buttons, bool enabled) {
+        for (QAction* b : buttons)
+            b->setEnabled(enabled);
+    };
+    switch (event) {
+    case ToolEvent::BoardCreated:
+    case ToolEvent::SingleFlashCreated: set(boardAndFlash, false); break;
+    case ToolEvent::BoardClosed:
+    case ToolEvent::SingleFlashClosed: set(boardAndFlash, true); break;
+    case ToolEvent::MultiFlashCreated: set(multiFlash, false); break;
+    case ToolEvent::MultiFlashClosed: set(multiFlash, true); break;
+    case ToolEvent::TerminalActivated:
+        set({DrawingBtn, SingleModemBtn, FlashBtn}, false);
+        set({SetupBtn, ProgramBtn}, true);
+        break;
+    case ToolEvent::TerminalClosed:
+        set({SetupBtn, ProgramBtn}, false);
+        set(multiFlash, true);
+        break;
+    }
+}
+
+QMdiArea* TPohjafrm::MdiArea() const
+{
+    return ui->MdiArea;
+}
+
+QMdiSubWindow* TPohjafrm::AddChild(QWidget* child)
+{
+    QMdiSubWindow* sub = ui->MdiArea->addSubWindow(child);
+    child->show();
+    return sub;
+}
+
+QList<QWidget*> TPohjafrm::MdiChildren() const
+{
+    QList<QMdiSubWindow*> order = ui->MdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    QList<QWidget*> children;
+    for (auto it = order.crbegin(); it != order.crend(); ++it)
+        if ((*it)->widget())
+            children.append((*it)->widget());
+    return children;
+}
+
+QWidget* TPohjafrm::ActiveChild() const
+{
+    // The current window stays current while another application is active.
+    QMdiSubWindow* sub = ui->MdiArea->currentSubWindow();
+    return sub ? sub->widget() : nullptr;
+}
+
+QList<QMenu*> TPohjafrm::ShownMenus() const
+{
+    QList<QMenu*> menus;
+    for (QAction* a : menuBar()->actions())
+        if (a->menu())
+            menus.append(a->menu());
+    return menus;
+}
+
+void TPohjafrm::UpdateMenus()
+{
+    QList<QMenu*> merged;
+    if (const MdiChild* child = dynamic_cast<const MdiChild*>(ActiveChild()))
+        merged = child->MergedMenus();
+    if (merged.isEmpty())
+        merged = {ui->Tiedosto1};
+    merged << ui->Ikkunat1 << ui->Ohje1;
+    if (ShownMenus() == merged)
+        return;
+    menuBar()->clear();
+    for (QMenu* menu : merged)
+        menuBar()->addMenu(menu);
+}
+
+void TPohjafrm::AddTerminalWindow(Tterminaali* terminal, const QString& caption)
+{
+    auto* item = new QAction(caption, this);
+    item->setStatusTip(QStringLiteral("Open window ") + caption);
+    item->setToolTip(item->statusTip());
+    connect(item, &QAction::triggered, this, [this, item] { WindowItemClick(item); });
+    ui->Ikkunat1->addAction(item);
+    terminalItems_.append({item, terminal});
+    for (Tterminaali*& slot : slots_) {
+        if (!slot) {
+            slot = terminal;
+            break;
+        }
+    }
+}
+
+void TPohjafrm::RemoveTerminalWindow(Tterminaali* terminal, const QString& caption)
+{
+    Q_UNUSED(caption)  // the terminal itself says which item is its own
+    for (int i = terminalItems_.size() - 1; i >= 0; --i) {
+        if (terminalItems_[i].terminal == terminal) {
+            delete terminalItems_[i].action;
+            terminalItems_.removeAt(i);
+        }
+    }
+    for (Tterminaali*& slot : slots_)
+        if (slot == terminal)
+            slot = nullptr;
+}
+
+void TPohjafrm::RenameTerminalWindow(Tterminaali* terminal, const QString& oldCaption,
+                                     const QString& newCaption)
+{
+    Q_UNUSED(oldCaption)  // two terminals may bear one caption: rename by identity
+    for (const TerminalItem& item : terminalItems_) {
+        if (item.terminal == terminal) {
+            item.action->setText(newCaption);
+            return;
+        }
+    }
+}
+
+QList<QAction*> TPohjafrm::TerminalItems() const
+{
+    QList<QAction*> items;
+    for (const TerminalItem& item : terminalItems_)
+        items.append(item.action);
+    return items;
+}
+
+Tterminaali* TPohjafrm::TerminalSlot(int index) const
+{
+    return index >= 0 && index < int(slots_.size()) ? slots_[size_t(index)] : nullptr;
+}
+
+void TPohjafrm::ShowAbout()
+{
+    if (!aboutfrm)
+        return;
+    aboutfrm->adjustSize();
+    const QPoint centre = mapToGlobal(QPoint(width() / 2, height() / 2));
+    aboutfrm->move(centre.x() - aboutfrm->width() / 2, centre.y() - aboutfrm->height() / 2);
+    aboutfrm->exec();
+}
+
+QPrinter* TPohjafrm::Printer()
+{
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>();
+    return printer_.get();
+}
+
+void TPohjafrm::RunPrinterSetup()
+{
+    QPrintDialog dialog(Printer(), this);
+    dialog.exec();
+}
+
+bool TPohjafrm::BringToFront(QWidget* window)
+{
+    if (!window)
+        return false;
+    for (QMdiSubWindow* sub : ui->MdiArea->subWindowList()) {
+        if (sub->widget() == window) {
+            if (sub->isMinimized())
+                sub->showNormal();
+            ui->MdiArea->setActiveSubWindow(sub);
+            return true;
+        }
+    }
+    window->raise();
+    window->activateWindow();
+    return true;
+}
+
+// Windows of other units open here once they exist; until then their
+// commands do nothing.
+void TPohjafrm::OpenDrawingBoard(bool singleMode)
+{
+    Q_UNUSED(singleMode)
+}
+
+void TPohjafrm::OpenSingleFlash()
+{
+}
+
+void TPohjafrm::OpenMultiFlash()
+{
+}
+
+void TPohjafrm::OpenNewTerminal()
+{
+}
+
+Tterminaali* TPohjafrm::ActiveTerminal() const
+{
+    return nullptr;
+}
+
+void TPohjafrm::AppActivate()
+{
+}
+
+void TPohjafrm::AppDeactivate()
+{
+}
+
+void TPohjafrm::WindowItemClick(QAction* item)
+{
+    Q_UNUSED(item)
+}
+
+void TPohjafrm::FormMouseUp(const QPoint& globalPos)
+{
+    if (MdiChildren().isEmpty())
+        ui->PopupMenu1->popup(globalPos);
+    else if (ActiveTerminal())
+        ui->PopupMenu2->popup(globalPos);
+}
+
+void TPohjafrm::SpeedPanelMouseDown()
+{
+}
+
+void TPohjafrm::EditCommand(int which)
+{
+    Q_UNUSED(which)
+}
+
+void TPohjafrm::MirrorKey(Tterminaali* source, char ch)
+{
+    Q_UNUSED(source)
+    Q_UNUSED(ch)
+}
+
+void TPohjafrm::MirrorBlock(Tterminaali* source, const QByteArray& bytes)
+{
+    Q_UNUSED(source)
+    Q_UNUSED(bytes)
+}
+
+void TPohjafrm::ReleasePorts(int mask)
+{
+    Q_UNUSED(mask)
+}
+
+void TPohjafrm::RestorePorts(int mask)
+{
+    Q_UNUSED(mask)
+}

@@ -1,0 +1,154 @@
+#pragma once
+// The program's main window: the MDI frame in which every other window opens
+// as a child, with the main menu, the tool bar, the Window menu list of
+// terminals, the ten mirroring slots and the hand-over of terminal ports.
+#include <QByteArray>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <memory>
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QPrinter;
+class Tterminaali;
+namespace Ui {
+class TPohjafrm;
+}
+
+class TPohjafrm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // Builds the window from its form, restores its placement from "Start
+    // Position" of the program ini file and reads the command line (args as
+    // the program got them, args[0] being the program). Does not show it.
+    explicit TPohjafrm(const QStringList& args, QWidget* parent = nullptr);
+    ~TPohjafrm() override;
+
+    // Set by the factory-mode word on the command line; read-only afterwards.
+    bool FactoryMode = false;
+
+    // The tool buttons; other windows enable and disable them as the
+    // tool-button protocol says (see ToolButtonEvent).
+    QAction* OpenBtn;
+    QAction* SetupBtn;
+    QAction* ProgramBtn;
+    QAction* DrawingBtn;
+    QAction* SingleModemBtn;
+    QAction* FlashBtn;
+    QAction* FlashmBtn;
+    QAction* CutBtn;
+    QAction* CopyBtn;
+    QAction* PasteBtn;
+    QAction* PrintBtn;
+    QAction* SpeedButton1;
+    QAction* TietojaBtn;
+
+    // The moments at which a child window switches the tool buttons.
+    enum class ToolEvent {
+        BoardCreated, BoardClosed,
+        SingleFlashCreated, SingleFlashClosed,
+        MultiFlashCreated, MultiFlashClosed,
+        TerminalActivated, TerminalClosed,
+    };
+    // Switches the tool buttons for event; nothing is counted, the last
+    // switch wins. Menu items are never switched.
+    void SwitchToolButtons(ToolEvent event);
+
+    QMdiArea* MdiArea() const;
+    // Opens child in the MDI area (the area takes it over) and shows it.
+    QMdiSubWindow* AddChild(QWidget* child);
+    // The MDI children, the active one first, then in the order they were
+    // last active.
+    QList<QWidget*> MdiChildren() const;
+    // The active MDI child (also while another application is active), or null.
+    QWidget* ActiveChild() const;
+    // The menu bar's top-level menus as they stand now, left to right.
+    QList<QMenu*> ShownMenus() const;
+
+    // Window menu list and mirroring slots. Add: an item behind the others
+    // and the first free slot of ten (none when all are taken). Remove: the
+    // terminal's own item and every slot holding it. Rename: the terminal's
+    // own item gets newCaption (its hint keeps the first caption); a terminal
+    // without an item changes nothing.
+    void AddTerminalWindow(Tterminaali* terminal, const QString& caption);
+    void RemoveTerminalWindow(Tterminaali* terminal, const QString& caption);
+    void RenameTerminalWindow(Tterminaali* terminal, const QString& oldCaption,
+                              const QString& newCaption);
+    // The Window menu's terminal items, in menu order.
+    QList<QAction*> TerminalItems() const;
+    // The terminal in slot index (0 to 9), or null.
+    Tterminaali* TerminalSlot(int index) const;
+
+    // Typed key ch of source, posted (so handled after the source's key
+    // handling) to each other slotted terminal whose mirror option is on.
+    void MirrorKey(Tterminaali* source, char ch);
+    // A separate copy of bytes, in slot order, to each other slotted terminal
+    // whose mirror option is on; bytes stay the caller's.
+    void MirrorBlock(Tterminaali* source, const QByteArray& bytes);
+
+    // Terminals whose port's bit (bit n for COM n+1) is in mask close their
+    // port and grey their text area (Release), or reopen it and restore the
+    // background (Restore). Nothing with fewer than two MDI children.
+    void ReleasePorts(int mask);
+    void RestorePorts(int mask);
+
+    // Commands of the menus and tool bar, callable by other windows too.
+    // Boards and flash dialogs already open are brought to the front.
+    void OpenNewTerminal();
+    void OpenDrawingBoard(bool singleMode);
+    void OpenSingleFlash();
+    void OpenMultiFlash();
+    void ShowAbout();
+    // The printer setup dialog, shared with the drawing board's print setup.
+    void RunPrinterSetup();
+    QPrinter* Printer();
+
+    // Exit status for the program once the window has closed: 0, or 1 after
+    // an unattended run that could not be done.
+    int ExitCode() const { return exitCode_; }
+
+signals:
+    // The window has agreed to close and saved its placement: the program ends.
+    void Ended();
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    struct TerminalItem {
+        QAction* action;
+        Tterminaali* terminal;
+    };
+
+    void ConnectCommands();
+    void FormCreate(const QStringList& args);
+    void FormClose();
+    void RemoteStart();
+    void UpdateMenus();
+    void AppActivate();
+    void AppDeactivate();
+    void WindowItemClick(QAction* item);
+    void FormMouseUp(const QPoint& globalPos);
+    void SpeedPanelMouseDown();
+    void EditCommand(int which);
+    bool BringToFront(QWidget* window);
+    Tterminaali* ActiveTerminal() const;
+
+    std::unique_ptr<Ui::TPohjafrm> ui;
+    std::unique_ptr<QPrinter> printer_;
+    QList<TerminalItem> terminalItems_;
+    std::array<Tterminaali*, 10> slots_{};
+    QStringList remoteArgs_;
+    int exitCode_ = 0;
+};
+
+extern TPohjafrm* Pohjafrm;

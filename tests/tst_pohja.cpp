@@ -1,0 +1,310 @@
+// The main window's tool bar, menus, menu merging of MDI children, exit path,
+// tool-button protocol and about box.
+#include "shell/about.h"
+#include "shell/mdichild.h"
+#include "shell/pohja.h"
+#include "support/answerer.h"
+#include "support/pty.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+
+namespace {
+
+// An MDI child with menus of its own and a say in the program's exit.
+class TestChild : public QWidget, public MdiChild
+{
+public:
+    TestChild(QStringList* askLog, const QString& name, bool agrees, int menus)
+        : log_(askLog), name_(name), agrees_(agrees)
+    {
+        for (int i = 0; i < menus; ++i)
+            menus_.append(new QMenu(QStringLiteral("%1 menu %2").arg(name).arg(i), this));
+    }
+    QList<QMenu*> MergedMenus() const override { return menus_; }
+    bool CanCloseForExit() override
+    {
+        log_->append(name_);
+        return agrees_;
+    }
+
+private:
+    QStringList* log_;
+    QString name_;
+    bool agrees_;
+    QList<QMenu*> menus_;
+};
+
+QStringList Titles(const QList<QMenu*>& menus)
+{
+    QStringList titles;
+    for (QMenu* m : menus)
+        titles.append(m->title());
+    return titles;
+}
+
+QStringList VisibleTexts(QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        if (a->isVisible())
+            texts.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+    return texts;
+}
+
+}  // namespace
+
+class TstPohja : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir_;
+    std::unique_ptr<TPohjafrm> w_;
+    QStringList asked_;
+
+    QMenu* Menu(const char* name) { return w_->findChild<QMenu*>(name); }
+    QAction* Action(const char* name) { return w_->findChild<QAction*>(name); }
+
+private slots:
+    void init()
+    {
+        qputenv("KELVAT_INI", dir_.filePath("prog.ini").toLocal8Bit());
+        qputenv("KELVAT_INSTALL", dir_.filePath("none.ini").toLocal8Bit());
+        w_ = std::make_unique<TPohjafrm>(QStringList{"kelvat3"});
+        Pohjafrm = w_.get();
+        w_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+        asked_.clear();
+    }
+    void cleanup()
+    {
+        delete aboutfrm;
+        w_.reset();
+    }
+
+    void toolButtons_data()
+    {
+        QTest::addColumn<QString>("tip");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("OpenBtn") << "New Port" << "Open new terminal port." << true << true;
+        QTest::newRow("SetupBtn") << "Setup" << "Change terminal window com port settings" << false
+                                  << true;
+        QTest::newRow("ProgramBtn")
+            << "Toggle Program mode Normal mode"
+            << "Toggle between Program mode setting and Normal mode settings." << false << true;
+        QTest::newRow("DrawingBtn") << "Routing setup" << "Designing routes and setting up modems."
+                                    << true << true;
+        QTest::newRow("SingleModemBtn") << "Single modem setup"
+                                        << "Setup properties for single modem." << true << true;
+        QTest::newRow("FlashBtn") << "Flash update" << "Update Flash to modem." << true << true;
+        QTest::newRow("FlashmBtn") << "Multi Flash" << "Flashing multiply modems." << false << false;
+        QTest::newRow("CutBtn") << "Cut" << "Cut selected text to clipboard." << true << true;
+        QTest::newRow("CopyBtn") << "Copy" << "Copy selected text to clipboard." << true << true;
+        QTest::newRow("PasteBtn") << "Paste"
+                                  << "Paste contents of clipboard to current insert point." << true
+                                  << true;
+        QTest::newRow("PrintBtn") << "Print" << "Print contents of current window" << true << true;
+        QTest::newRow("SpeedButton1") << "Printer setup" << "Change printer settings." << true
+                                      << true;
+        QTest::newRow("TietojaBtn") << "Information about the program."
+                                    << "Information about the program." << true << true;
+    }
+    void toolButtons()
+    {
+        const QString name = QTest::currentDataTag();
+        QAction* button = Action(qPrintable(name));
+        QVERIFY(button);
+        QTEST(button->toolTip(), "tip");
+        QTEST(button->statusTip(), "status");
+        QTEST(button->isEnabled(), "enabled");
+        QTEST(button->isVisible(), "visible");
+        QVERIFY(!button->icon().isNull());
+        QCOMPARE(button->shortcut(), QKeySequence());
+    }
+
+    void toolBarOrderAndGroups()
+    {
+        QStringList order;
+        for (QAction* a : w_->findChild<QToolBar*>("SpeedPanel")->actions())
+            order.append(a->isSeparator() ? QStringLiteral("|") : a->objectName());
+        QCOMPARE(order.join(' '),
+                 QString("OpenBtn SetupBtn ProgramBtn | DrawingBtn SingleModemBtn | FlashBtn "
+                         "FlashmBtn | CutBtn CopyBtn PasteBtn | PrintBtn SpeedButton1 | "
+                         "TietojaBtn"));
+    }
+
+    void statusBarShowsTheLongHint()
+    {
+        QStatusTipEvent tip(w_->OpenBtn->statusTip());
+        QCoreApplication::sendEvent(w_.get(), &tip);
+        QCOMPARE(w_->statusBar()->currentMessage(), QString("Open new terminal port."));
+    }
+
+    void mainMenu()
+    {
+        QCOMPARE(Titles(w_->ShownMenus()), QStringList({"&Function", "&Window", "&Help"}));
+        QMenu* function = Menu("Tiedosto1");
+        emit function->aboutToShow();
+        QCOMPARE(VisibleTexts(function),
+                 QStringList({"&Open terminal", "&Routing setup", "&Single modem setup",
+                              "&Flash update", "-", "E&xit"}));
+        QCOMPARE(VisibleTexts(Menu("Ikkunat1")), QStringList({"&Cascade", "&Tile", "-"}));
+        QCOMPARE(VisibleTexts(Menu("Ohje1")), QStringList({"&About.."}));
+        QCOMPARE(Action("SingleModemSetup1")->toolTip(), QString("Single Setup"));
+        QCOMPARE(Action("SingleModemSetup1")->statusTip(),
+                 QString("Setup properties for single modem."));
+        QCOMPARE(function->menuAction()->statusTip(), QString("Select function."));
+        emit Menu("PopupMenu1")->aboutToShow();
+        QCOMPARE(VisibleTexts(Menu("PopupMenu1")),
+                 QStringList({"&Open terminal", "&Routing setup", "&Single modem setup",
+                              "&Flash update"}));
+        QCOMPARE(VisibleTexts(Menu("PopupMenu2")), QStringList({"&Open terminal"}));
+    }
+
+    void factoryMenus()
+    {
+        w_->FactoryMode = true;  // as the factory word would have set it
+        emit Menu("Tiedosto1")->aboutToShow();
+        QVERIFY(Action("Flashmonta1")->isVisible());
+        QVERIFY(Action("Flashmonta1")->isEnabled());
+        emit Menu("PopupMenu1")->aboutToShow();
+        QVERIFY(Action("MultiFlash1")->isVisible());
+        w_->FactoryMode = false;
+        emit Menu("Tiedosto1")->aboutToShow();
+        QVERIFY(!Action("Flashmonta1")->isVisible());
+    }
+
+    void childMenusStandInForFunction()
+    {
+        auto* a = new TestChild(&asked_, "A", true, 2);
+        auto* b = new TestChild(&asked_, "B", true, 0);
+        QMdiSubWindow* subA = w_->AddChild(a);
+        w_->MdiArea()->setActiveSubWindow(subA);
+        QCOMPARE(Titles(w_->ShownMenus()),
+                 QStringList({"A menu 0", "A menu 1", "&Window", "&Help"}));
+        QMdiSubWindow* subB = w_->AddChild(b);
+        w_->MdiArea()->setActiveSubWindow(subB);
+        QCOMPARE(Titles(w_->ShownMenus()), QStringList({"&Function", "&Window", "&Help"}));
+        w_->MdiArea()->setActiveSubWindow(subA);
+        QCOMPARE(Titles(w_->ShownMenus()).first(), QString("A menu 0"));
+        delete subA;
+        QTRY_COMPARE(Titles(w_->ShownMenus()).first(), QString("&Function"));
+        QCOMPARE(w_->ShownMenus().size(), 3);
+    }
+
+    void exitAsksChildrenActiveFirst_data()
+    {
+        QTest::addColumn<bool>("aAgrees");
+        QTest::addColumn<bool>("bAgrees");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("both agree") << true << true << QStringList{"B", "A"} << true;
+        QTest::newRow("active refuses") << true << false << QStringList{"B"} << false;
+        QTest::newRow("other refuses") << false << true << QStringList{"B", "A"} << false;
+    }
+    void exitAsksChildrenActiveFirst()
+    {
+        QFETCH(bool, aAgrees);
+        QFETCH(bool, bAgrees);
+        w_->AddChild(new TestChild(&asked_, "A", aAgrees, 0));
+        QMdiSubWindow* b = w_->AddChild(new TestChild(&asked_, "B", bAgrees, 0));
+        w_->MdiArea()->setActiveSubWindow(b);
+        QSignalSpy ended(w_.get(), &TPohjafrm::Ended);
+        Action("Lopeta1")->trigger();
+        QTEST(asked_, "asked");
+        QFETCH(bool, ends);
+        QCOMPARE(ended.count(), ends ? 1 : 0);
+        QCOMPARE(w_->isVisible(), !ends);
+        QCOMPARE(w_->MdiChildren().size(), 2);  // nothing was closed on the way
+    }
+
+    void toolButtonProtocol_data()
+    {
+        using E = TPohjafrm::ToolEvent;
+        QTest::addColumn<QList<E>>("events");
+        // Open Setup Program Drawing SingleModem Flash Flashm, 1 enabled
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("start") << QList<E>{} << "1001111";
+        QTest::newRow("board") << QList<E>{E::BoardCreated} << "0000000";
+        QTest::newRow("board closed") << QList<E>{E::BoardCreated, E::BoardClosed} << "1001111";
+        QTest::newRow("single flash") << QList<E>{E::SingleFlashCreated} << "0000000";
+        QTest::newRow("single flash closed")
+            << QList<E>{E::SingleFlashCreated, E::SingleFlashClosed} << "1001111";
+        QTest::newRow("multi flash") << QList<E>{E::MultiFlashCreated} << "1000000";
+        QTest::newRow("multi flash closed")
+            << QList<E>{E::MultiFlashCreated, E::MultiFlashClosed} << "1001111";
+        QTest::newRow("terminal") << QList<E>{E::TerminalActivated} << "1110001";
+        QTest::newRow("terminal closed")
+            << QList<E>{E::TerminalActivated, E::TerminalClosed} << "1001111";
+        QTest::newRow("terminal closed while board open")
+            << QList<E>{E::BoardCreated, E::TerminalActivated, E::TerminalClosed} << "0001111";
+        QTest::newRow("terminal closed while multi flash open")
+            << QList<E>{E::MultiFlashCreated, E::TerminalActivated, E::TerminalClosed}
+            << "1001111";
+        QTest::newRow("last switch wins, nothing counted")
+            << QList<E>{E::BoardCreated, E::SingleFlashCreated, E::BoardClosed} << "1001111";
+    }
+    void toolButtonProtocol()
+    {
+        QFETCH(QList<TPohjafrm::ToolEvent>, events);
+        QFETCH(QString, expected);
+        w_->FlashmBtn->setVisible(true);  // as in factory mode: a hidden action reads disabled
+        for (TPohjafrm::ToolEvent e : events)
+            w_->SwitchToolButtons(e);
+        QString state;
+        for (QAction* b : {w_->OpenBtn, w_->SetupBtn, w_->ProgramBtn, w_->DrawingBtn,
+                           w_->SingleModemBtn, w_->FlashBtn, w_->FlashmBtn})
+            state += b->isEnabled() ? '1' : '0';
+        QCOMPARE(state, expected);
+        // Menu items are never switched.
+        QVERIFY(Action("Uusi1")->isEnabled());
+        QVERIFY(Action("Piirtopohja1")->isEnabled());
+        // The buttons that no window switches stay as they were.
+        for (QAction* b : {w_->CutBtn, w_->CopyBtn, w_->PasteBtn, w_->PrintBtn,
+                           w_->SpeedButton1, w_->TietojaBtn})
+            QVERIFY(b->isEnabled());
+    }
+
+    void aboutBox_data()
+    {
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("OK button") << false;
+        QTest::newRow("Enter") << true;
+    }
+    void aboutBox()
+    {
+        QFETCH(bool, byEnter);
+        aboutfrm = new Taboutfrm(w_.get());
+        bool shown = false;
+        QTimer::singleShot(0, aboutfrm, [&] {
+            shown = aboutfrm->isVisible();
+            if (byEnter)
+                QTest::keyClick(aboutfrm, Qt::Key_Return);
+            else
+                aboutfrm->findChild<QPushButton*>("Button1")->click();
+        });
+        QTimer guard;  // never leave a modal box up if the click went nowhere
+        connect(&guard, &QTimer::timeout, aboutfrm, &QDialog::reject);
+        guard.start(20000);
+        w_->TietojaBtn->trigger();
+        QVERIFY(shown);
+        QCOMPARE(aboutfrm->result(), int(QDialog::Accepted));
+        QCOMPARE(aboutfrm->windowTitle(), QString("About"));
+        const QPoint centre = w_->mapToGlobal(QPoint(w_->width() / 2, w_->height() / 2));
+        QVERIFY(qAbs(aboutfrm->frameGeometry().center().x() - centre.x()) <= 4);
+        QVERIFY(qAbs(aboutfrm->frameGeometry().center().y() - centre.y()) <= 4);
+    }
+};
+
+
+QTEST_MAIN(TstPohja)
+#include "tst_pohja.moc"
