@@ -241,8 +241,9 @@ bool TCSingleFlashDlg::Dispatch(int message)
 
 void TCSingleFlashDlg::FlashDone()
 {
-    if (thread_)
-        thread_->wait();  // it has posted this and is returning
+    if (!thread_)
+        return;
+    thread_->wait();  // it has posted this and is returning
     thread_.reset();
     std::memset(job_.Key, 0, sizeof job_.Key);
     ui->Luetiedosto->setEnabled(true);

@@ -11,6 +11,7 @@
 #include "platform/postedmessage.h"
 #include "platform/settings.h"
 #include "shell/pohja.h"
+#include "terminal/transmit.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -299,6 +300,8 @@ void TCMultiFlashDlg::DisableCancel()
 
 void TCMultiFlashDlg::ClaimPorts()
 {
+    if (Lahetys && Lahetys->isVisible() && !Lahetys->LahetaEnabled())
+        Lahetys->PeruutaClick(nullptr);  // stop continuous sending before its port goes
     claimedMask_ = PortMask();
     if (Pohjafrm)
         Pohjafrm->ReleasePorts(claimedMask_);

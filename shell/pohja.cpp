@@ -1,5 +1,7 @@
 #include "shell/pohja.h"
 
+#include "flash/flash.h"
+#include "flash/mulflash.h"
 #include "platform/ini.h"
 #include "platform/message.h"
 #include "platform/postedmessage.h"
@@ -152,17 +154,21 @@ void TPohjafrm::FormClose()
 void TPohjafrm::RemoteStart()
 {
     const RemoteStartArgs args = ParseRemoteStart(remoteArgs_);
-    QString text;
-    if (args.fileName.isEmpty())
-        text = QStringLiteral("A remote start needs a base port, a port mask, an update flag "
-                              "and a flash file name.");
-    else if (!args.error.isEmpty())
-        text = args.error;
-    else
-        text = QStringLiteral("Four-port flashing is not available yet.");
-    MessageBox(text, QString(), MsgButtons::Ok, MsgIcon::Error);
-    exitCode_ = 1;
-    close();
+    OpenMultiFlash();
+    TCMultiFlashDlg* dialog = CMultiFlashDlg;
+    // The dialog ends the unattended run; the program then closes, telling a
+    // calling script by its exit status whether every position succeeded.
+    connect(dialog, &TCMultiFlashDlg::AutomaticRunEnded, this, [this](bool failed) {
+        exitCode_ = failed ? 1 : 0;
+        close();
+    }, Qt::QueuedConnection);
+    if (!args.error.isEmpty()) {
+        MessageBox(args.error, QString(), MsgButtons::Ok, MsgIcon::Error);
+        exitCode_ = 1;
+        close();
+        return;
+    }
+    dialog->StartAuto(args.basePort, args.portMask, args.update ? 1 : 0, args.fileName);
 }
 
 bool TPohjafrm::event(QEvent* e)
@@ -390,10 +396,30 @@ void TPohjafrm::OpenDrawingBoard(bool singleMode)
 
 void TPohjafrm::OpenSingleFlash()
 {
+    if (BringToFront(CSingleFlashDlg))
+        return;
+    CSingleFlashDlg = new TCSingleFlashDlg;
+    PlaceFlashDialog(AddChild(CSingleFlashDlg), frameGeometry().height());
 }
 
 void TPohjafrm::OpenMultiFlash()
 {
+    if (BringToFront(CMultiFlashDlg))
+        return;
+    CMultiFlashDlg = new TCMultiFlashDlg;
+    PlaceFlashDialog(AddChild(CMultiFlashDlg), height());
+}
+
+void TPohjafrm::PlaceFlashDialog(QMdiSubWindow* sub, int fromHeight)
+{
+    // A fixed dialog frame: no resizing, no maximising.
+    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    sub->adjustSize();
+    int top = fromHeight / 2 - sub->height() / 2;
+    if (top > ui->SpeedPanel->height())
+        top -= ui->SpeedPanel->height();
+    sub->move(frameGeometry().width() / 2 - sub->width() / 2, top);
 }
 
 void TPohjafrm::OpenNewTerminal()

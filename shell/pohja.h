@@ -141,6 +141,7 @@ private:
     void SpeedPanelMouseDown();
     void EditCommand(int which);
     bool BringToFront(QWidget* window);
+    void PlaceFlashDialog(QMdiSubWindow* sub, int fromHeight);
     Tterminaali* ActiveTerminal() const;
 
     std::unique_ptr<Ui::TPohjafrm> ui;
