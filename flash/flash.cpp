@@ -46,6 +46,7 @@ TCSingleFlashDlg::TCSingleFlashDlg(QWidget* parent)
 {
     ui->setupUi(this);
     setFixedSize(size());
+    ui->Tiedosto1->menuAction()->setStatusTip(ui->Tiedosto1->statusTip());
     avaa->setObjectName(QStringLiteral("avaa"));
     avaa->setWindowTitle(QStringLiteral("Open file to flash"));
     avaa->setNameFilters({QStringLiteral("Orvek Flash Files (*.kff)"), QStringLiteral("All Files (*)")});

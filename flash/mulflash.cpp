@@ -43,6 +43,7 @@ TCMultiFlashDlg::TCMultiFlashDlg(QWidget* parent)
 {
     ui->setupUi(this);
     setFixedSize(size());
+    ui->Tiedosto1->menuAction()->setStatusTip(ui->Tiedosto1->statusTip());
     kayta_ = {ui->kayta1, ui->kayta2, ui->kayta3, ui->kayta4};
     loader_ = {ui->loader1, ui->loader2, ui->loader3, ui->loader4};
     softa_ = {ui->softa1, ui->softa2, ui->softa3, ui->softa4};

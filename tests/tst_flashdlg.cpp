@@ -4,6 +4,7 @@
 #include "flash/flashfolder.h"
 #include "platform/ini.h"
 #include "platform/settings.h"
+#include "shell/pohja.h"
 #include "kffmaker.h"
 #include "modemsim.h"
 #include "support/answerer.h"
@@ -15,8 +16,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -79,6 +82,45 @@ class TstFlashDlg : public QObject
         Write(path, bytes);
         return path;
     }
+
+    // A run on the simulated modem, from the key fields to the result text.
+    struct Run {
+        QStringList texts;
+        int loaderMax = 0;  // highest position the loader bar showed
+        int fileMax = 0;
+    };
+
+    void TypeKey(QWidget* dlg, const QString& k4 = QStringLiteral("not read"))
+    {
+        Get<QLineEdit>(dlg, "key_id1")->setText(QStringLiteral("01234567"));
+        Get<QLineEdit>(dlg, "key_id2")->setText(QStringLiteral("89abcdef"));
+        Get<QLineEdit>(dlg, "key_id3")->setText(QStringLiteral("DEADBEEF"));
+        Get<QLineEdit>(dlg, "key_id4")->setText(k4);
+    }
+
+    Run FlashWith(ModemSim& sim, const QByteArray& kff)
+    {
+        Run run;
+        qputenv("KELVAT_INSTALL", flashfixture::InstallFlash(dir_->path()).toLocal8Bit());
+        flashfixture::MapPort(ini_, kPort, sim.SlavePath());
+        sim.Start();
+        const QString image = Image(kff);
+        TCSingleFlashDlg dlg;
+        Get<QComboBox>(&dlg, "portti_id")->setCurrentIndex(kPort - 1);
+        TypeKey(&dlg);
+        ChooseFile(&dlg, image);
+        connect(Get<QProgressBar>(&dlg, "init_bar"), &QProgressBar::valueChanged, this,
+                [&run](int v) { run.loaderMax = qMax(run.loaderMax, v); });
+        connect(Get<QProgressBar>(&dlg, "prog_bar"), &QProgressBar::valueChanged, this,
+                [&run](int v) { run.fileMax = qMax(run.fileMax, v); });
+        RecordingAnswerer answers;
+        Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
+        if (!SpinUntil([&] { return !dlg.Running(); }, 180000))
+            qWarning("the run did not end");
+        run.texts = answers.Texts();
+        return run;
+    }
+
 
 private slots:
     void init()
@@ -292,44 +334,6 @@ private slots:
                                  dir_->path().toLocal8Bit() + "\r\n");
     }
 
-    // A run on the simulated modem, from the key fields to the result text.
-    struct Run {
-        QStringList texts;
-        int loaderMax = 0;  // highest position the loader bar showed
-        int fileMax = 0;
-    };
-
-    void TypeKey(QWidget* dlg, const QString& k4 = QStringLiteral("not read"))
-    {
-        Get<QLineEdit>(dlg, "key_id1")->setText(QStringLiteral("01234567"));
-        Get<QLineEdit>(dlg, "key_id2")->setText(QStringLiteral("89abcdef"));
-        Get<QLineEdit>(dlg, "key_id3")->setText(QStringLiteral("DEADBEEF"));
-        Get<QLineEdit>(dlg, "key_id4")->setText(k4);
-    }
-
-    Run FlashWith(ModemSim& sim, const QByteArray& kff)
-    {
-        Run run;
-        qputenv("KELVAT_INSTALL", flashfixture::InstallFlash(dir_->path()).toLocal8Bit());
-        flashfixture::MapPort(ini_, kPort, sim.SlavePath());
-        sim.Start();
-        const QString image = Image(kff);
-        TCSingleFlashDlg dlg;
-        Get<QComboBox>(&dlg, "portti_id")->setCurrentIndex(kPort - 1);
-        TypeKey(&dlg);
-        ChooseFile(&dlg, image);
-        connect(Get<QProgressBar>(&dlg, "init_bar"), &QProgressBar::valueChanged, this,
-                [&run](int v) { run.loaderMax = qMax(run.loaderMax, v); });
-        connect(Get<QProgressBar>(&dlg, "prog_bar"), &QProgressBar::valueChanged, this,
-                [&run](int v) { run.fileMax = qMax(run.fileMax, v); });
-        RecordingAnswerer answers;
-        Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
-        if (!SpinUntil([&] { return !dlg.Running(); }, 180000))
-            qWarning("the run did not end");
-        run.texts = answers.Texts();
-        return run;
-    }
-
     // The key layout K1 K2 K3 K3: an image made with it programs the modem,
     // whatever the fourth field holds; progress reaches both bars.
     void flashesEncryptedImage()
@@ -429,6 +433,84 @@ private slots:
         QVERIFY(texts.at(0).endsWith(QStringLiteral("Continue anyway ?")) ||
                 texts.at(1).endsWith(QStringLiteral("Continue anyway ?")));
         QCOMPARE(texts.at(2), QStringLiteral("User interrupted flashing!"));
+    }
+
+    // Opening the dialog disables the five buttons of the tool-button rule,
+    // a second command brings the same dialog back, and closing it enables
+    // them again and clears the global.
+    void toolButtonsAndGlobal()
+    {
+        TPohjafrm main(QStringList{QStringLiteral("kelvat3")});
+        Pohjafrm = &main;
+        main.FlashmBtn->setVisible(true);  // as in factory mode; hidden actions read disabled
+        main.show();
+        const QList<QAction*> five = {main.OpenBtn, main.DrawingBtn, main.SingleModemBtn, main.FlashBtn,
+                                      main.FlashmBtn};
+        main.OpenSingleFlash();
+        QPointer<TCSingleFlashDlg> dlg = CSingleFlashDlg;
+        QVERIFY(dlg);
+        for (QAction* b : five)
+            QVERIFY(!b->isEnabled());
+        main.OpenSingleFlash();
+        QCOMPARE(CSingleFlashDlg, dlg.data());
+        QCOMPARE(main.MdiChildren().size(), 1);
+        QCOMPARE(main.ActiveChild(), dlg.data());
+        QVERIFY(main.ShownMenus().contains(dlg->MergedMenus().first()));
+        Get<QPushButton>(dlg, "peruuta")->click();  // idle: Cancel closes
+        QVERIFY(SpinUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return dlg.isNull();
+        }, 10000));
+        QVERIFY(!CSingleFlashDlg);
+        for (QAction* b : five)
+            QVERIFY(b->isEnabled());
+        Pohjafrm = nullptr;
+    }
+
+    void exitClosesMainWindow()
+    {
+        TPohjafrm main(QStringList{QStringLiteral("kelvat3")});
+        Pohjafrm = &main;
+        main.show();
+        main.OpenSingleFlash();
+        QSignalSpy ended(&main, &TPohjafrm::Ended);
+        Get<QAction>(CSingleFlashDlg, "Lopeta1")->trigger();
+        QVERIFY(SpinUntil([&] { return ended.count() == 1; }, 10000));
+        Pohjafrm = nullptr;
+    }
+
+    // A programming dialog keeps the program open when the main window closes.
+    void runningDialogKeepsProgramOpen()
+    {
+        qputenv("KELVAT_INSTALL", flashfixture::InstallFlash(dir_->path()).toLocal8Bit());
+        ModemSimConfig config;
+        config.pace = true;
+        ModemSim sim(config);
+        flashfixture::MapPort(ini_, kPort, sim.SlavePath());
+        sim.Start();
+        const QString image = Image(MakeKff(flashfixture::Srec(flashfixture::Bytes(300, 4)),
+                                            flashfixture::kMagic, kKey, flashfixture::kInit));
+        TPohjafrm main(QStringList{QStringLiteral("kelvat3")});
+        Pohjafrm = &main;
+        main.show();
+        main.OpenSingleFlash();
+        QPointer<TCSingleFlashDlg> dlg = CSingleFlashDlg;
+        Get<QComboBox>(dlg, "portti_id")->setCurrentIndex(kPort - 1);
+        TypeKey(dlg);
+        ChooseFile(dlg, image);
+        RecordingAnswerer answers;
+        answers.Push(MsgAnswer::No);
+        answers.Push(MsgAnswer::Yes);
+        Get<QPushButton>(dlg, "Flash_tiedosto")->click();
+        QVERIFY(SpinUntil([&] { return sim.Snapshot().loader.size() > 5; }, 60000));
+        QVERIFY(!main.close());
+        QVERIFY(dlg && dlg->Running());
+        QVERIFY(!main.close());
+        QVERIFY(dlg && !dlg->Running());
+        QVERIFY(main.isVisible());
+        QCOMPARE(answers.Texts().last(), QStringLiteral("User interrupted flashing!"));
+        QVERIFY(main.close());
+        Pohjafrm = nullptr;
     }
 };
 

@@ -2,6 +2,7 @@
 // the port bit mask, the summary of a run and the unattended start.
 #include "flash/mulflash.h"
 #include "platform/ini.h"
+#include "shell/pohja.h"
 #include "modemsim.h"
 #include "support/answerer.h"
 #include "support/flashfixture.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -71,6 +73,23 @@ class TstMulFlash : public QObject
         });
         Get<QPushButton>(dialog, QStringLiteral("Luetiedosto"))->click();
     }
+
+    // Four simulated modems on the base port and the three above it.
+    struct Bench {
+        std::array<std::unique_ptr<ModemSim>, 4> sims;
+    };
+
+    void StartSims(Bench& bench, int basePort, const std::array<ModemSimConfig, 4>& configs)
+    {
+        qputenv("KELVAT_INSTALL", flashfixture::InstallFlash(dir_->path()).toLocal8Bit());
+        for (int i = 0; i < 4; ++i) {
+            bench.sims[i] = std::make_unique<ModemSim>(configs[i]);
+            QVERIFY(bench.sims[i]->IsOpen());
+            QVERIFY(flashfixture::MapPort(ini_, basePort + i, bench.sims[i]->SlavePath()));
+            bench.sims[i]->Start();
+        }
+    }
+
 
 private slots:
     void init()
@@ -264,22 +283,6 @@ private slots:
         QVERIFY(SpinUntil([&] { return !dlg.Running(); }, 30000));
     }
 
-    // Four simulated modems on the base port and the three above it.
-    struct Bench {
-        std::array<std::unique_ptr<ModemSim>, 4> sims;
-    };
-
-    void StartSims(Bench& bench, int basePort, const std::array<ModemSimConfig, 4>& configs)
-    {
-        qputenv("KELVAT_INSTALL", flashfixture::InstallFlash(dir_->path()).toLocal8Bit());
-        for (int i = 0; i < 4; ++i) {
-            bench.sims[i] = std::make_unique<ModemSim>(configs[i]);
-            QVERIFY(bench.sims[i]->IsOpen());
-            QVERIFY(flashfixture::MapPort(ini_, basePort + i, bench.sims[i]->SlavePath()));
-            bench.sims[i]->Start();
-        }
-    }
-
     // Four ports at once from base COM8 (COM8 to COM11), the second modem
     // never answering: the others are programmed all the same, and the
     // summary names the one that failed.
@@ -379,6 +382,52 @@ private slots:
                                                    stopped +
                                                    QStringLiteral("\nPort3: Port not enabled!\nPort4: Port not enabled!\n")}));
         QVERIFY(dlg.close());
+    }
+
+    // The four-port dialog leaves the new-terminal button alone.
+    void toolButtonsAndGlobal()
+    {
+        TPohjafrm main(QStringList{QStringLiteral("kelvat3")});
+        Pohjafrm = &main;
+        main.FlashmBtn->setVisible(true);  // as in factory mode; hidden actions read disabled
+        main.show();
+        main.OpenMultiFlash();
+        QPointer<TCMultiFlashDlg> dlg = CMultiFlashDlg;
+        QVERIFY(dlg);
+        QVERIFY(main.OpenBtn->isEnabled());
+        for (QAction* b : {main.DrawingBtn, main.SingleModemBtn, main.FlashBtn, main.FlashmBtn})
+            QVERIFY(!b->isEnabled());
+        main.OpenMultiFlash();
+        QCOMPARE(main.MdiChildren().size(), 1);
+        Get<QAction>(dlg, "Suljeflash1")->trigger();
+        QVERIFY(SpinUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return dlg.isNull();
+        }, 10000));
+        QVERIFY(!CMultiFlashDlg);
+        for (QAction* b : {main.DrawingBtn, main.SingleModemBtn, main.FlashBtn, main.FlashmBtn})
+            QVERIFY(b->isEnabled());
+        Pohjafrm = nullptr;
+    }
+
+    void openTerminalOnlyInFactoryMode_data()
+    {
+        QTest::addColumn<bool>("factory");
+        QTest::newRow("factory") << true;
+        QTest::newRow("plain") << false;
+    }
+
+    void openTerminalOnlyInFactoryMode()
+    {
+        QFETCH(bool, factory);
+        TPohjafrm main(QStringList{QStringLiteral("kelvat3")});
+        Pohjafrm = &main;
+        main.FactoryMode = factory;
+        TCMultiFlashDlg dlg;
+        QMenu* function = Get<QMenu>(&dlg, "Tiedosto1");
+        emit function->aboutToShow();
+        QCOMPARE(Get<QAction>(&dlg, "NewPort1")->isVisible(), factory);
+        Pohjafrm = nullptr;
     }
 };
 
