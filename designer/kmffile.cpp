@@ -9,7 +9,8 @@
 #include <QFileInfo>
 #include <algorithm>
 
-namespace {
+namespace
+{
 // Only A to Z change case: the file's other bytes stay as they are.
 QByteArray AsciiUpper(QByteArray text)
 {
@@ -47,11 +48,12 @@ KmfParameter ReadOneParameter(const IniFile& ini, const QByteArray& key, const Q
     p.Kind = key.at(0);
     p.Class = key.size() > 1 ? key.at(1) : '\0';
     p.Label = label;
-    p.Visibility = StrictDecimal(ini.ReadString(QByteArray("Properties"), key + "_v", QByteArray()), 0);
+    p.Visibility =
+        StrictDecimal(ini.ReadString(QByteArray("Properties"), key + "_v", QByteArray()), 0);
     p.Hint = ini.ReadString(QByteArray("help text"), key + "_h", QByteArray("ERROR"));
     return p;
 }
-}  // namespace
+} // namespace
 
 QString DefinitionFolder()
 {
@@ -172,7 +174,8 @@ KmfChecksum CheckKmfChecksum(const QString& path, const QByteArray& fileName)
 {
     const IniFile ini(path);
     KmfChecksum result;
-    const QByteArray text = KmfChecksumText(ini.RawLines(), fileName, &result.NumberLine, &result.ShortFile);
+    const QByteArray text =
+        KmfChecksumText(ini.RawLines(), fileName, &result.NumberLine, &result.ShortFile);
     result.Computed = Crc16(0xFFFF, text);
     result.Stored = StrictDecimal(ini.ReadString("Version", "Number", ""), -1);
     return result;

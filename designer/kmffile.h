@@ -14,13 +14,13 @@ class IniFile;
 
 // One parameter of [Properties], as the parameter walk gives it.
 struct KmfParameter {
-    char Kind = 0;              // first character of the upper-cased key
-    char Class = 0;             // second character
-    QByteArray Key;             // upper-cased
-    QByteArray Label;           // the key's value
-    int Visibility = 0;         // the key + "_v" value, 0 when absent
-    QByteArray Hint;            // [help text] key + "_h", "ERROR" when absent
-    QList<QByteArray> Items;    // kind R only: the list items in file order
+    char Kind = 0;           // first character of the upper-cased key
+    char Class = 0;          // second character
+    QByteArray Key;          // upper-cased
+    QByteArray Label;        // the key's value
+    int Visibility = 0;      // the key + "_v" value, 0 when absent
+    QByteArray Hint;         // [help text] key + "_h", "ERROR" when absent
+    QList<QByteArray> Items; // kind R only: the list items in file order
 };
 
 // [Version] values a modem takes from its type, with their defaults.

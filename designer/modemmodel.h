@@ -15,9 +15,9 @@
 
 // One modem parameter, in the order of the modem type's definition file.
 struct ParameterNode {
-    char Kind = 0;      // 'B', 'W', 'M', 'R' or 'S'
-    char Class = 0;     // '0'..'9'; '9' is a factory parameter
-    uint8_t Flag = 0;   // 1: a value received from the modem may replace Value
+    char Kind = 0;    // 'B', 'W', 'M', 'R' or 'S'
+    char Class = 0;   // '0'..'9'; '9' is a factory parameter
+    uint8_t Flag = 0; // 1: a value received from the modem may replace Value
     QByteArray Value;
 };
 
@@ -26,7 +26,7 @@ class Modem
 public:
     static constexpr int ImageWidth = 30;
     static constexpr int ImageHeight = 50;
-    static constexpr int ImageOffset = 19;  // image top below the label top
+    static constexpr int ImageOffset = 19; // image top below the label top
 
     Modem() = default;
     Modem(const Modem&) = delete;
@@ -63,10 +63,10 @@ public:
     // The copy's nodes become those of source, kinds, classes, flags and values.
     void CopyParametersFrom(const Modem& source);
 
-    QByteArray Name = "Noname";   // caption of the name label
+    QByteArray Name = "Noname"; // caption of the name label
     bool RestartParameters = false;
     QByteArray RouteText;
-    QByteArray TypeFile;          // the type's base name, as the type menus show it
+    QByteArray TypeFile; // the type's base name, as the type menus show it
     int RouteLineIndex = 0;
     QByteArray RouteSnapshot;
     bool Highlight = false;
@@ -78,11 +78,11 @@ public:
     Modem* Next = nullptr;
     Modem* RouteParent = nullptr;
     Modem* MobileParent = nullptr;
-    QByteArray TerminalAddress;   // "No address" marks a repeater in files
+    QByteArray TerminalAddress; // "No address" marks a repeater in files
     uint16_t ModemAddress = 0;
-    QByteArray Settings;          // "9600,8,N,1" once the type is read
+    QByteArray Settings; // "9600,8,N,1" once the type is read
     int32_t Version = 0;
-    QByteArray TypeName;          // "ERROR" when the type file lacks it
+    QByteArray TypeName; // "ERROR" when the type file lacks it
     uint32_t TableMark = 0;
     bool NoAddress = false;
     bool IsNew = false;
@@ -91,16 +91,16 @@ private:
     int X = 0;
     int Y = 0;
     std::vector<ParameterNode> Nodes;
-    int Cursor = -1;  // index of the cursor node, -1 when there is none
+    int Cursor = -1; // index of the cursor node, -1 when there is none
 };
 
 // What a connection attempt did (ModemNetwork::Connect).
 enum class ConnectResult {
     Connected,
-    SameModem,       // released on the source itself
-    ToMaster,        // "Route can't direct to master !!"
-    WouldCycle,      // the target lies on the source's own way to the master
-    NeedsReplace,    // the target has a parent of that kind; ask before replacing
+    SameModem,    // released on the source itself
+    ToMaster,     // "Route can't direct to master !!"
+    WouldCycle,   // the target lies on the source's own way to the master
+    NeedsReplace, // the target has a parent of that kind; ask before replacing
 };
 
 // The modem list and the references into it. Owns its modems.

@@ -7,7 +7,8 @@
 
 #include <QDir>
 
-namespace {
+namespace
+{
 // One cache for the whole run: a project read in type order opens each
 // definition file once.
 ModemTypeInfo& Cache()
@@ -15,7 +16,7 @@ ModemTypeInfo& Cache()
     static ModemTypeInfo cache;
     return cache;
 }
-}  // namespace
+} // namespace
 
 ModemTypes::ModemTypes(const QString& folder) : folder_(folder) {}
 
@@ -58,8 +59,8 @@ void ModemTypes::CheckTypeFileCrc(const Modem& modem, bool factoryMode)
         return;
     if (factoryMode) {
         if (MessageBox(QStringLiteral("Do you want to correct CRC sum to ini file"), QString(),
-                       MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes
-            && !CorrectKmfChecksum(path, name))
+                       MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes &&
+            !CorrectKmfChecksum(path, name))
             ShowMessage(QStringLiteral("The CRC sum of ini file %1 could not be corrected")
                             .arg(FromCp1252(name)));
         return;

@@ -1,5 +1,6 @@
 #include "shell/pohja.h"
 
+#include "designer/piirtopohja.h"
 #include "flash/flash.h"
 #include "flash/mulflash.h"
 #include "platform/ini.h"
@@ -391,7 +392,12 @@ bool TPohjafrm::BringToFront(QWidget* window)
 // commands do nothing.
 void TPohjafrm::OpenDrawingBoard(bool singleMode)
 {
-    Q_UNUSED(singleMode)
+    // One board at a time: a second command brings the open one forward.
+    if (BringToFront(piirtopohja.data()))
+        return;
+    QMdiSubWindow* sub = AddChild(new Tpiirtopohja(singleMode));
+    if (!singleMode)
+        sub->showMaximized();
 }
 
 void TPohjafrm::OpenSingleFlash()

@@ -10,6 +10,7 @@
 #include "terminal/terminalsender.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -19,6 +20,7 @@ class QMenu;
 class QMdiSubWindow;
 class QTextEdit;
 class QPlainTextEdit;
+class QPrinter;
 class QTimer;
 class TCommPort;
 namespace Ui {
@@ -84,7 +86,7 @@ public:
     const QByteArray& TypedBuffer() const { return sender_.TypedBuffer(); }
 
     // The text view (display) and the log's notice, for the main window and tests.
-    QTextEdit* Teksti() const;
+    QPlainTextEdit* Teksti() const;
     QPlainTextEdit* Logilappu() const;
 
     // Reception: the port's received-characters handler.
@@ -139,6 +141,8 @@ public:
     // The log file: starts logging to path (emptied first) or reports why not.
     bool StartLog(const QString& path);
     void StopLog();
+    // Prints the whole text, or only the selection, titled with the caption.
+    void PrintTo(QPrinter* printer, bool selectionOnly);
 
     QList<QMenu*> MergedMenus() const override;
     // Always true: the port stays open until the program really ends.
@@ -155,6 +159,7 @@ private:
     class Link;
 
     void FormCreate();
+    void FormShow();
     void FormActivate();
     void FormDeactivate();
     void FormClose();
@@ -176,6 +181,8 @@ private:
     void PopupMenuOpening();
     void BeginRtsRelease();
     void FinishRtsRelease();
+    void SetCaption(const QString& caption);
+    QPoint DialogPlace() const;
     QMdiSubWindow* SubWindow() const;
 
     std::unique_ptr<Ui::Tterminaali> ui;
@@ -184,12 +191,19 @@ private:
     LineEndTracker lineEnds_;
     TerminalLog log_;
     QTimer* rtsRelease_;
+    QElapsedTimer rtsSince_;
+    bool rtsDrained_ = false;
+    QString logFolder_;
+    QString logFile_ = QStringLiteral("logifile.txt");
+    // Width of the last line as last measured, so long lines are measured once.
+    mutable int wrapBlock_ = -1;
+    mutable int wrapLength_ = 0;
+    mutable qint64 wrapWidth_ = 0;
     QString registeredCaption_;  // the caption the Window-menu entry bears
     bool registered_ = false;
     bool shown_ = false;
     bool closing_ = false;
     bool trimming_ = false;
-    bool mirroredKey_ = false;
 };
 
 // The terminal made last by a new-terminal command.

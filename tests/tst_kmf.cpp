@@ -13,7 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 // CRC-16/MCRF4XX one bit at a time, apart from the table-driven one.
 uint16_t BitwiseCrc(const QByteArray& bytes)
 {
@@ -47,7 +48,7 @@ QList<QByteArray> Lines(QByteArray data)
         lines.removeLast();
     return lines;
 }
-}  // namespace
+} // namespace
 
 class TstKmf : public QObject
 {
@@ -81,7 +82,8 @@ private slots:
         QCOMPARE(text, QByteArray("ab\xC4.kmf\r\n[Version]\r\na=1\r\nNUMBER=0000\r\nnumber=5\r\n"));
         QVERIFY(number);
         QVERIFY(!isShort);
-        const QByteArray inserted = KmfChecksumText({"1", "2", "3", "4", "5", "6"}, "x.kmf", &number);
+        const QByteArray inserted =
+            KmfChecksumText({"1", "2", "3", "4", "5", "6"}, "x.kmf", &number);
         QCOMPARE(inserted, QByteArray("x.kmf\r\n1\r\n2\r\n3\r\n4\r\n5\r\nNumber=0000\r\n6\r\n"));
         QVERIFY(!number);
     }
@@ -158,7 +160,8 @@ private slots:
         const QByteArray after = ReadAll(path);
         const qsizetype at = before.indexOf("Number=") + 7;
         QCOMPARE(after.left(at), before.left(at));
-        QCOMPARE(after.mid(after.indexOf("\r\n[Properties]")), before.mid(before.indexOf("\r\n[Properties]")));
+        QCOMPARE(after.mid(after.indexOf("\r\n[Properties]")),
+                 before.mid(before.indexOf("\r\n[Properties]")));
     }
 
     void correctionOfShortFileConverges()
@@ -170,8 +173,8 @@ private slots:
 
     void catalogue()
     {
-        const QList<QByteArray> expected = {"corrupt", "cronly", "emptykey", "lfonly", "lower",
-                                            "nofinal", "nonumber", "rm100", "short", "UPPER"};
+        const QList<QByteArray> expected = {"corrupt", "cronly",   "emptykey", "lfonly", "lower",
+                                            "nofinal", "nonumber", "rm100",    "short",  "UPPER"};
         QCOMPARE(ListModemTypes(Fixture(QString())), expected);
         QCOMPARE(ListModemTypes(dir_.filePath("none")), QList<QByteArray>());
     }
@@ -220,7 +223,7 @@ private slots:
         QCOMPARE(p[0].Hint, QByteArray("Transmit power"));
         QCOMPARE(p[1].Items, QList<QByteArray>({"Single", "Dual"}));
         QCOMPARE(p[1].Visibility, 1);
-        QCOMPARE(p[2].Label, QByteArray("Retries"));  // key written b52
+        QCOMPARE(p[2].Label, QByteArray("Retries")); // key written b52
         QCOMPARE(p[2].Visibility, 2);
         QCOMPARE(p[3].Hint, QByteArray("Answer time \xB5s"));
         QCOMPARE(p[5].Visibility, 0);
@@ -256,14 +259,16 @@ private slots:
         QCOMPARE(answers.Texts().size(), 1);
         QVERIFY(answers.Texts()[0].startsWith("Ini file corrupt.kmf has been corrupted L "));
         const KmfChecksum sum = CheckKmfChecksum(folder.filePath("corrupt.kmf"), "corrupt.kmf");
-        QCOMPARE(answers.Texts()[0], QStringLiteral("Ini file corrupt.kmf has been corrupted L %1 S %2")
-                                         .arg(sum.Computed).arg(sum.Stored));
+        QCOMPARE(answers.Texts()[0],
+                 QStringLiteral("Ini file corrupt.kmf has been corrupted L %1 S %2")
+                     .arg(sum.Computed)
+                     .arg(sum.Stored));
         QCOMPARE(a.TypeName, QByteArray("RM100"));
         IniFile(folder.filePath("corrupt.kmf")).WriteString("Version", "Name", "CHANGED");
         types.ReadModemTypeInfo(b, false);
         QCOMPARE(answers.Texts().size(), 1);
-        QCOMPARE(b.TypeName, QByteArray("RM100"));  // from the cache
-        types.ReadModemTypeInfo(c, false);           // file RM100.kmf found as rm100.kmf, passes
+        QCOMPARE(b.TypeName, QByteArray("RM100")); // from the cache
+        types.ReadModemTypeInfo(c, false);         // file RM100.kmf found as rm100.kmf, passes
         QCOMPARE(answers.Texts().size(), 1);
         QCOMPARE(c.Settings, QByteArray("19200,8,E,1"));
         types.ReadModemTypeInfo(d, false);
@@ -276,7 +281,8 @@ private slots:
     {
         QTemporaryDir folder;
         QFile::copy(Fixture("nonumber.kmf"), folder.filePath("nonumber.kmf"));
-        QFile::setPermissions(folder.filePath("nonumber.kmf"), QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(folder.filePath("nonumber.kmf"),
+                              QFile::ReadOwner | QFile::WriteOwner);
         RecordingAnswerer answers(MsgAnswer::Yes);
         Modem m;
         m.TypeFile = "nonumber";

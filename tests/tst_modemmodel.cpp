@@ -4,7 +4,8 @@
 
 #include <QtTest>
 
-namespace {
+namespace
+{
 struct Node {
     char kind;
     char cls;
@@ -30,7 +31,7 @@ void Fill(Modem& m, int count)
     for (int i = 0; i < count; ++i)
         m.SetParameter('B', char('0' + i), QByteArray::number(i), 1, true);
 }
-}  // namespace
+} // namespace
 
 class TstModemModel : public QObject
 {
@@ -73,12 +74,12 @@ private slots:
         m.SetParameter('B', '2', "30", 1, true);
         m.ClearParameters(false);
         m.SetParameter('W', '3', "a", 0, false);
-        m.SetParameter('W', '3', "b", 0, false);  // dropped, node flag 0
+        m.SetParameter('W', '3', "b", 0, false); // dropped, node flag 0
         m.SetParameter('W', '3', "c", 0, false);
         const QList<Node> nodes = Walk(m);
         QCOMPARE(nodes.size(), 3);
         QCOMPARE(nodes[0].value, QByteArray("a"));
-        QCOMPARE(nodes[0].flag, uint8_t(1));  // flag stays
+        QCOMPARE(nodes[0].flag, uint8_t(1)); // flag stays
         QCOMPARE(nodes[1].kind, 'S');
         QCOMPARE(nodes[1].value, QByteArray("kept"));
         QCOMPARE(nodes[2].value, QByteArray("c"));

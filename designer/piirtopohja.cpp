@@ -1,0 +1,541 @@
+#include "designer/piirtopohja.h"
+
+#include "designer/kuvacanvas.h"
+#include "designer/kuvio.h"
+#include "designer/ominaisuus.h"
+#include "designer/prj_ominaisuus.h"
+#include "designer/routedrawing.h"
+#include "designer/suoja.h"
+#include "platform/codepage.h"
+#include "platform/message.h"
+#include "platform/postedmessage.h"
+#include "shell/pohja.h"
+#include "ui_kuva.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <cstdlib>
+
+QPointer<Tpiirtopohja> piirtopohja;
+
+namespace
+{
+const char* const kTypeProperty = "modemType";
+const QString kSingleCaption = QStringLiteral("Setup single modem : ");
+
+} // namespace
+
+Tpiirtopohja::Tpiirtopohja(bool singleMode, QWidget* parent)
+    : QMainWindow(parent), Types(DefinitionFolder()), ui(new Ui::Tpiirtopohja)
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    QFont boardFont(QStringLiteral("Courier New"));
+    boardFont.setBold(true);
+    boardFont.setPixelSize(13);
+    setFont(boardFont);
+    menuBar()->hide(); // the main window shows these menus
+    ui->PopupMenu1->menuAction()->setVisible(false);
+    ui->PopupMenu2->menuAction()->setVisible(false);
+    ui->canvas->Board = this;
+    ui->canvas->setAutoFillBackground(false);
+    SingleMode = singleMode;
+    if (SingleMode)
+        setWindowTitle(kSingleCaption);
+    ConnectCommands();
+    piirtopohja = this;
+    PostMessage(this, WM_KUVA_CREATEFORMS);
+    FormCreate();
+}
+
+Tpiirtopohja::~Tpiirtopohja()
+{
+    ClearModems();
+    for (QPointer<QWidget>& form : companions_)
+        delete form.data();
+}
+
+void Tpiirtopohja::FormCreate()
+{
+    ScrollMargin = qMax(style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                        style()->pixelMetric(QStyle::PM_ScrollBarSliderMin) / 2);
+    if (Pohjafrm)
+        Pohjafrm->SwitchToolButtons(TPohjafrm::ToolEvent::BoardCreated);
+    BuildModemTypeMenus();
+    firstShow_ = true;
+}
+
+void Tpiirtopohja::ConnectCommands()
+{
+    const auto on = [this](QAction* a, void (Tpiirtopohja::*slot)()) {
+        connect(a, &QAction::triggered, this, slot);
+    };
+    on(ui->Uusi1, &Tpiirtopohja::NewClick);
+    connect(ui->Sulje1, &QAction::triggered, this, [this] {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
+        else
+            close();
+    });
+    connect(ui->Exit1, &QAction::triggered, this, [] {
+        if (Pohjafrm)
+            Pohjafrm->close();
+    });
+    on(ui->Yhdist1, &Tpiirtopohja::Yhdist1Click);
+    on(ui->Poista2, &Tpiirtopohja::Poista2Click);
+    on(ui->Copy2, &Tpiirtopohja::Copy2Click);
+    on(ui->Master2, &Tpiirtopohja::Master2Click);
+    on(ui->Ominaisuudet4, &Tpiirtopohja::Ominaisuudet4Click);
+    on(ui->MobileRoutes1, &Tpiirtopohja::MobileRoutes1Click);
+    on(ui->Piirruudestaan1, &Tpiirtopohja::Piirruudestaan1Click);
+    on(ui->Viiva1, &Tpiirtopohja::Viiva1Click);
+    on(ui->Poista1, &Tpiirtopohja::Poista1Click);
+    on(ui->Copy1, &Tpiirtopohja::Copy1Click);
+    on(ui->Deleteconnection1, &Tpiirtopohja::Deleteconnection1Click);
+    on(ui->Master1, &Tpiirtopohja::Master1Click);
+    on(ui->Ominaisuudet2, &Tpiirtopohja::Ominaisuudet2Click);
+    const auto show = [](QWidget* w) {
+        if (w) {
+            w->show();
+            w->raise();
+        }
+    };
+    connect(ui->Suojaus1, &QAction::triggered, this, [show] { show(suoja); });
+    connect(ui->Projektiominaisuudet1, &QAction::triggered, this, [show] { show(prj_ominaisuus); });
+    connect(ui->PopProperties1, &QAction::triggered, this, [show] { show(prj_ominaisuus); });
+    connect(ui->Tiedosto1, &QMenu::aboutToShow, this, &Tpiirtopohja::FileMenuShow);
+    connect(ui->Modeemi1, &QMenu::aboutToShow, this, &Tpiirtopohja::ModemMenuShow);
+    connect(ui->Projekti1, &QMenu::aboutToShow, this, &Tpiirtopohja::ProjectMenuShow);
+    connect(ui->PopupMenu1, &QMenu::aboutToShow, this, &Tpiirtopohja::BoardPopupShow);
+    connect(ui->PopupMenu2, &QMenu::aboutToShow, this, &Tpiirtopohja::ModemPopupShow);
+    for (QMenu* m : {ui->UusiModeemi1, ui->UusiMobile1})
+        connect(m, &QMenu::triggered, this, &Tpiirtopohja::NewModemMenuClick);
+    for (QMenu* m : {ui->PopUusiModeemi1, ui->PopUusiMobile1})
+        connect(m, &QMenu::triggered, this, &Tpiirtopohja::NewModemItemClick);
+    auto* ports = new QActionGroup(this);
+    for (QAction* a : ui->Porttinumero1->actions())
+        ports->addAction(a);
+}
+
+QList<QMenu*> Tpiirtopohja::MergedMenus() const
+{
+    return {ui->Tiedosto1, ui->Modeemi1, ui->Projekti1, ui->Sarjaportti1, ui->Testi1};
+}
+
+KuvaCanvas* Tpiirtopohja::Canvas() const
+{
+    return ui->canvas;
+}
+
+QScrollArea* Tpiirtopohja::Scroller() const
+{
+    return ui->scroller;
+}
+
+QMenu* Tpiirtopohja::BoardPopup() const
+{
+    return ui->PopupMenu1;
+}
+
+QMenu* Tpiirtopohja::ModemPopup() const
+{
+    return ui->PopupMenu2;
+}
+
+bool Tpiirtopohja::FactoryMode() const
+{
+    return Pohjafrm && Pohjafrm->FactoryMode;
+}
+
+bool Tpiirtopohja::PropertyVisible(int mask) const
+{
+    return ModemNetwork::PropertyVisible(mask, FactoryMode());
+}
+
+bool Tpiirtopohja::MobileRoutesMode() const
+{
+    return ui->MobileRoutes1->isChecked();
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+bool Tpiirtopohja::event(QEvent* e)
+{
+    if (const PostedMessage* m = AsPostedMessage(e)) {
+        if (m->message == WM_KUVA_CREATEFORMS) {
+            CreateCompanionForms();
+            return true;
+        }
+        if (m->message == WM_KUVA_OPENLATEST) {
+            OpenLatest();
+            return true;
+        }
+    }
+    return QMainWindow::event(e);
+}
+
+void Tpiirtopohja::CreateCompanionForms()
+{
+    // Owned by the board rather than the application, so that no dialog
+    // outlives the board whose modems it points at.
+    prj_ominaisuus = new Tprj_ominaisuus(nullptr);
+    ominaisuus = new Tominaisuus(nullptr);
+    suoja = new Tsuoja(nullptr);
+    companions_[0] = prj_ominaisuus.data();
+    companions_[1] = ominaisuus.data();
+    companions_[2] = suoja.data();
+}
+
+void Tpiirtopohja::HideCompanionForms()
+{
+    for (QPointer<QWidget>& form : companions_)
+        if (form)
+            form->hide();
+}
+
+void Tpiirtopohja::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!openLatestPosted_) {
+        openLatestPosted_ = true;
+        PostMessage(this, WM_KUVA_OPENLATEST);
+    }
+    ui->canvas->setFocus();
+}
+
+void Tpiirtopohja::OpenLatest()
+{
+    if (!firstShow_)
+        return;
+    firstShow_ = false;
+    // The recent-file list is not kept yet, so there is never a latest file.
+    NewClick();
+}
+
+void Tpiirtopohja::SetSingleCaption()
+{
+    setWindowTitle(kSingleCaption + FromCp1252(SingleFileName));
+}
+
+bool Tpiirtopohja::SaveBeforeDiscard()
+{
+    // The project and single-modem writers do not exist yet, so nothing can
+    // be saved: the network is kept, as after a cancelled save dialog.
+    return false;
+}
+
+bool Tpiirtopohja::QuerySaveChanges()
+{
+    if (Modified) {
+        const MsgAnswer a = MessageBox(QStringLiteral("Save changes ??"), QStringLiteral("Warning"),
+                                       MsgButtons::YesNoCancel, MsgIcon::Warning);
+        if (a == MsgAnswer::Cancel)
+            return false;
+        if (a == MsgAnswer::Yes && !SaveBeforeDiscard())
+            return false;
+    }
+    ClearModems();
+    DrawNetwork();
+    Modified = false;
+    return true;
+}
+
+void Tpiirtopohja::NewClick()
+{
+    if (!QuerySaveChanges())
+        return;
+    if (!SingleMode && prj_ominaisuus) {
+        prj_ominaisuus->NewProject = true;
+        prj_ominaisuus->show();
+    }
+    RoutesStale = RoutesComputed = Named = false;
+    ModemCounter = 0;
+    ProjectFileName = "noname.kpf";
+    SingleFileName = "default.kof";
+    if (SingleMode)
+        SetSingleCaption();
+}
+
+bool Tpiirtopohja::CanCloseForExit()
+{
+    if (!QuerySaveChanges())
+        return false;
+    HideCompanionForms();
+    return true;
+}
+
+void Tpiirtopohja::closeEvent(QCloseEvent* e)
+{
+    if (!QuerySaveChanges()) {
+        e->ignore();
+        return;
+    }
+    HideCompanionForms();
+    e->accept();
+    if (Pohjafrm)
+        Pohjafrm->SwitchToolButtons(TPohjafrm::ToolEvent::BoardClosed);
+    ClearModems();
+}
+
+void Tpiirtopohja::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    DrawNetwork();
+}
+
+// ------------------------------------------------------------ figures, types
+
+TKuvio* Tpiirtopohja::FigureOf(const Modem* modem) const
+{
+    return figures_.value(modem, nullptr);
+}
+
+Modem* Tpiirtopohja::MakeModem(int x, int y)
+{
+    auto* modem = new Modem;
+    modem->SetX(x);
+    modem->SetY(y);
+    auto* figure = new TKuvio(modem, ui->canvas);
+    figures_.insert(modem, figure);
+    AttachFigure(figure);
+    return modem;
+}
+
+void Tpiirtopohja::AttachFigure(TKuvio* figure)
+{
+    connect(figure, &TKuvio::MouseDown, this, &Tpiirtopohja::KuvioMouseDown);
+    connect(figure, &TKuvio::MouseMove, this, &Tpiirtopohja::KuvioMouseMove);
+    connect(figure, &TKuvio::MouseUp, this, &Tpiirtopohja::KuvioMouseUp);
+}
+
+void Tpiirtopohja::DiscardFigure(TKuvio* figure)
+{
+    // The figure may be the one whose mouse handler runs now: it goes once
+    // the handler has returned, and hears nothing until then.
+    if (!figure)
+        return;
+    disconnect(figure, nullptr, this, nullptr);
+    figure->SetShown(false);
+    figure->deleteLater();
+}
+
+void Tpiirtopohja::ClearModems()
+{
+    for (TKuvio* figure : std::as_const(figures_))
+        DiscardFigure(figure);
+    figures_.clear();
+    if (ominaisuus)
+        ominaisuus->ModemDeleted(ominaisuus->Modem);
+    ModemNetwork::ClearModems();
+}
+
+void Tpiirtopohja::BuildModemTypeMenus()
+{
+    for (QMenu* m : {ui->PopUusiModeemi1, ui->UusiModeemi1, ui->PopUusiMobile1, ui->UusiMobile1})
+        m->clear();
+    for (const QByteArray& type : Types.BuildCatalogue()) {
+        QString caption = FromCp1252(type);
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QString hint = QStringLiteral("modem ") + FromCp1252(type);
+        const auto add = [&](QMenu* menu, int tag) {
+            QAction* a = menu->addAction(caption);
+            a->setData(tag);
+            a->setProperty(kTypeProperty, type);
+            a->setStatusTip(hint);
+            a->setToolTip(hint);
+        };
+        add(ui->PopUusiModeemi1, 0);
+        add(ui->UusiModeemi1, 0);
+        add(ui->PopUusiMobile1, 1);
+        add(ui->UusiMobile1, 1);
+    }
+}
+
+void Tpiirtopohja::ReadModemTypeInfo(Modem* modem)
+{
+    Types.ReadModemTypeInfo(*modem, FactoryMode());
+}
+
+void Tpiirtopohja::CheckTypeFileCrc(Modem* modem)
+{
+    Types.CheckTypeFileCrc(*modem, FactoryMode());
+}
+
+// -------------------------------------------------------------------- menus
+
+void Tpiirtopohja::FileMenuShow()
+{
+    if (!SingleMode)
+        return;
+    const auto relabel = [](QAction* a, const char* text, const char* hint) {
+        a->setText(QString::fromLatin1(text));
+        a->setStatusTip(QString::fromLatin1(hint));
+        a->setToolTip(QString::fromLatin1(hint));
+    };
+    relabel(ui->Uusi1, "&New single", "Create new single setup modem");
+    relabel(ui->Avaa1, "&Open single", "Open existing single modem setup file");
+    relabel(ui->Tallenna1, "&Save single", "Save current single modem setup file");
+    relabel(ui->Tallennanimell1, "S&ave single as...",
+            "Save current single modem setup file as given filename");
+    relabel(ui->Sulje1, "&Close single", "Close single form");
+}
+
+void Tpiirtopohja::ProjectMenuShow()
+{
+    if (!SingleMode)
+        return;
+    ui->Reitit1->setEnabled(false);
+    ui->MobileRoutes1->setEnabled(false);
+    ui->Projektiominaisuudet1->setEnabled(false);
+}
+
+void Tpiirtopohja::BoardPopupShow()
+{
+    if (SingleMode) {
+        ui->PopUusiModeemi1->menuAction()->setEnabled(Modems == nullptr);
+        ui->PopUusiMobile1->menuAction()->setEnabled(false);
+        ui->PopProperties1->setEnabled(false);
+    } else {
+        ui->PopUusiMobile1->menuAction()->setEnabled(MobileRoutesMode());
+    }
+}
+
+void Tpiirtopohja::ModemPopupShow()
+{
+    const Modem* clicked = CurrentModem;
+    if (SingleMode) {
+        for (QAction* a : {ui->Viiva1, ui->Copy1, ui->Master1, ui->Nytreitti1})
+            a->setEnabled(false);
+    } else {
+        ui->Viiva1->setEnabled(!(clicked && clicked->IsMobile));
+    }
+    ui->Laheta2->setEnabled(true); // the board's port is closed between transfers
+}
+
+void Tpiirtopohja::ModemMenuShow()
+{
+    ui->UusiModeemi1->menuAction()->setEnabled(!SingleMode || Modems == nullptr);
+    ui->UusiMobile1->menuAction()->setEnabled(!SingleMode && MobileRoutesMode());
+    if (ActiveModem) {
+        for (QAction* a : {ui->Yhdist1, ui->Copy2, ui->NytReitti2})
+            a->setEnabled(!SingleMode);
+        ui->Master2->setEnabled(!SingleMode && !ActiveModem->IsMobile);
+        for (QAction* a : {ui->Poista2, ui->Ominaisuudet4, ui->Tulostaominaisuudet1, ui->Lataa1,
+                           ui->Tallenna2, ui->Vastaanota1, ui->Laheta1})
+            a->setEnabled(true);
+        return;
+    }
+    ui->Poista2->setEnabled(Modems != nullptr);
+    for (QAction* a : {ui->Copy2, ui->Master2, ui->Ominaisuudet4, ui->Tulostaominaisuudet1,
+                       ui->Lataa1, ui->Tallenna2, ui->NytReitti2, ui->Vastaanota1, ui->Laheta1})
+        a->setEnabled(false);
+    if (!Modems || SingleMode)
+        ui->Yhdist1->setEnabled(false);
+}
+
+void Tpiirtopohja::ShowBoardPopup(QPoint globalPos)
+{
+    ui->PopupMenu1->popup(globalPos);
+}
+
+// ----------------------------------------------------------------- painting
+
+bool Tpiirtopohja::Shown(const Modem* modem) const
+{
+    return modem && (MobileRoutesMode() || !modem->IsMobile);
+}
+
+void Tpiirtopohja::ShowMobiles()
+{
+    const bool mobileMode = MobileRoutesMode();
+    for (Modem* m = Modems; m; m = m->Next) {
+        TKuvio* figure = FigureOf(m);
+        if (!figure)
+            continue;
+        if (m->IsMobile)
+            figure->SetShown(mobileMode);
+        if (mobileMode || !m->IsMobile)
+            figure->BringFigureToFront();
+    }
+}
+
+void Tpiirtopohja::UpdateCanvasSize()
+{
+    QSize extent = ui->scroller->viewport()->size();
+    for (Modem* m = Modems; m; m = m->Next) {
+        const TKuvio* figure = FigureOf(m);
+        const int right =
+            m->GetX() + qMax(Modem::ImageWidth, figure ? figure->NameLabel()->width() : 0);
+        extent =
+            extent.expandedTo(QSize(right, m->GetY() + Modem::ImageOffset + Modem::ImageHeight));
+    }
+    if (ui->canvas->size() != extent)
+        ui->canvas->resize(extent);
+}
+
+void Tpiirtopohja::DrawNetwork()
+{
+    if (Modems)
+        ShowMobiles();
+    UpdateCanvasSize();
+    ui->canvas->update();
+}
+
+void Tpiirtopohja::PaintNetwork(QPainter& painter) const
+{
+    painter.fillRect(QRect(QPoint(0, 0), ui->canvas->size()), palette().color(QPalette::Base));
+    if (!Modems)
+        return;
+    painter.setPen(QPen(Qt::black, 1));
+    const bool mobileMode = MobileRoutesMode();
+    for (const Modem* m = Modems; m; m = m->Next) {
+        const Modem* parent = mobileMode ? m->MobileParent : m->RouteParent;
+        if (parent)
+            DrawRoute(painter, parent, m, mobileMode ? Qt::DotLine : Qt::SolidLine, 1, false);
+    }
+}
+
+void Tpiirtopohja::FormPaint(QPainter& painter) const
+{
+    PaintNetwork(painter);
+    if (Connecting && CurrentModem)
+        DrawRubberBand(painter, CurrentModem, BandEnd.x(), BandEnd.y(),
+                       MobileRoutesMode() ? Qt::DotLine : Qt::SolidLine);
+    if (Modems && Shown(ActiveModem))
+        DrawSelectionFrame(painter, ActiveModem, Qt::blue);
+}
+
+void Tpiirtopohja::DrawRoute(QPainter& painter, const Modem* parent, const Modem* child,
+                             Qt::PenStyle style, double scale, bool printing) const
+{
+    DrawRouteArrow(painter, QPoint(parent->GetX(), parent->GetY()),
+                   QPoint(child->GetX(), child->GetY()), style, scale,
+                   printing ? PrintTopMargin : 0);
+}
+
+void Tpiirtopohja::DrawRubberBand(QPainter& painter, const Modem* source, int x, int y,
+                                  Qt::PenStyle style) const
+{
+    painter.save();
+    painter.setPen(QPen(Qt::black, 1, style));
+    painter.drawLine(QPoint(source->GetX() + 15, source->GetY() + 44), QPoint(x, y));
+    painter.restore();
+}
+
+void Tpiirtopohja::DrawSelectionFrame(QPainter& painter, const Modem* modem,
+                                      const QColor& colour) const
+{
+    const int x = modem->GetX();
+    const int t = modem->GetY() + Modem::ImageOffset;
+    const QPoint frame[] = {
+        {x - 2, t - 2}, {x - 2, t + 52}, {x + 32, t + 52}, {x + 32, t - 2}, {x - 2, t - 2}};
+    painter.save();
+    painter.setPen(QPen(colour, 3));
+    painter.drawPolyline(frame, 5);
+    painter.restore();
+}

@@ -1,0 +1,193 @@
+#pragma once
+// The drawing board: the MDI child on which the user draws a network of
+// modems (project mode) or sets up one modem (single-modem mode). The board
+// is the network model (ModemNetwork) with a view: one TKuvio per modem on
+// its canvas, the routes painted between them, the menus and the editing by
+// mouse and keys. Main thread only.
+//
+// Coordinates: board positions are those of the canvas, that is with the
+// board scrolled to its origin, whatever the scroll bars show. Models, files
+// and the mouse handlers all use them.
+#include "designer/modemmodel.h"
+#include "designer/modemtypes.h"
+#include "shell/mdichild.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+
+class KuvaCanvas;
+class QAction;
+class QMenu;
+class QPainter;
+class QScrollArea;
+class TKuvio;
+namespace Ui
+{
+class Tpiirtopohja;
+}
+
+class Tpiirtopohja : public QMainWindow, public MdiChild, public ModemNetwork
+{
+    Q_OBJECT
+
+public:
+    // singleMode fixes the mode for the board's life. Posts itself
+    // WM_KUVA_CREATEFORMS; its first showing posts WM_KUVA_OPENLATEST.
+    explicit Tpiirtopohja(bool singleMode, QWidget* parent = nullptr);
+    ~Tpiirtopohja() override;
+
+    QList<QMenu*> MergedMenus() const override;
+    // QuerySaveChanges; on true the companion dialogs are hidden.
+    bool CanCloseForExit() override;
+
+    // --- model and views
+    // Frees every figure and modem.
+    void ClearModems() override;
+    // The figure of modem, or null.
+    TKuvio* FigureOf(const Modem* modem) const;
+    // A new modem with its name label at (x, y) and its figure, with the
+    // figure handlers attached; not yet in the list.
+    Modem* MakeModem(int x, int y);
+    // PropertyVisible of the model with the main window's factory mode.
+    bool PropertyVisible(int mask) const;
+    bool FactoryMode() const;
+    // "&Mobile routes" is checked.
+    bool MobileRoutesMode() const;
+
+    // --- the question about unsaved changes and the board's commands
+    // With unsaved changes asks "Save changes ??"; false on Cancel (and when
+    // Yes could not save), the board unchanged. Otherwise empties the board
+    // and gives true.
+    bool QuerySaveChanges();
+    void NewClick();
+    void NewModemItemClick(QAction* typeItem);
+    void NewModemMenuClick(QAction* typeItem);
+    void Viiva1Click();
+    void Yhdist1Click();
+    void Poista1Click();
+    void Poista2Click();
+    void Copy1Click();
+    void Copy2Click();
+    void Deleteconnection1Click();
+    void Master1Click();
+    void Master2Click();
+    void Ominaisuudet2Click();
+    void Ominaisuudet4Click();
+    void MobileRoutes1Click();
+    void Piirruudestaan1Click() { DrawNetwork(); }
+
+    // --- definition files
+    // Fills the four type submenus from the definition folder.
+    void BuildModemTypeMenus();
+    void ReadModemTypeInfo(Modem* modem);
+    void CheckTypeFileCrc(Modem* modem);
+
+    // --- painting
+    // Shows the mobiles for the mode and repaints everything.
+    void DrawNetwork();
+    void Redraw() { DrawNetwork(); }
+    // Background and routes of the present mode (no selection frame).
+    void PaintNetwork(QPainter& painter) const;
+    // Everything the canvas shows: PaintNetwork, the rubber band while a
+    // connection runs, and the selection frame of the active modem.
+    void FormPaint(QPainter& painter) const;
+    void ShowMobiles();
+    // One route arrow; printing adds PrintTopMargin to every y.
+    void DrawRoute(QPainter& painter, const Modem* parent, const Modem* child, Qt::PenStyle style,
+                   double scale, bool printing) const;
+    void DrawRubberBand(QPainter& painter, const Modem* source, int x, int y,
+                        Qt::PenStyle style) const;
+    void DrawSelectionFrame(QPainter& painter, const Modem* modem, const QColor& colour) const;
+
+    // --- mouse and keys, in board coordinates (figures: image coordinates)
+    void FormMouseDown(Qt::MouseButton button, QPoint pos);
+    void FormMouseMove(QPoint pos);
+    void FormMouseUp(Qt::MouseButton button, QPoint pos);
+    void KuvioMouseDown(TKuvio* figure, Qt::MouseButton button, QPoint pos);
+    void KuvioMouseMove(TKuvio* figure, QPoint pos);
+    void KuvioMouseUp(TKuvio* figure, Qt::MouseButton button, QPoint pos);
+    // True when the key was the board's.
+    bool FormKeyDown(int key);
+    void ShowBoardPopup(QPoint globalPos);
+    void SetModemCursors(const QCursor& cursor);
+
+    // The board's parts, for the shell and for tests.
+    Ui::Tpiirtopohja* Form() const { return ui.get(); }
+    KuvaCanvas* Canvas() const;
+    QScrollArea* Scroller() const;
+    QMenu* BoardPopup() const;
+    QMenu* ModemPopup() const;
+
+    int MouseX = 0;
+    int MouseY = 0;
+    int GrabX = 0;
+    int GrabY = 0;
+    QAction* LastTypeItem = nullptr;
+    bool Connecting = false;
+    bool DraggingModem = false;
+    bool DeleteMode = false;
+    bool ConnectMode = false;
+    bool CopyMode = false;
+    bool DragArmed = false;
+    bool PlacingNew = false;
+    int ScrollMargin = 16;
+    QByteArray ProjectFileName = "noname.kpf";
+    QByteArray SingleFileName = "default.kof";
+    QByteArray ModemFileName = "default.ksf";
+    bool Named = false;
+    int PrintTopMargin = 0;
+    // A configuration transfer or network test runs: modems may not be
+    // moved or deleted meanwhile.
+    bool TransferActive = false;
+    int TransferPhase = 0;
+    ModemTypes Types;
+    // The end of the rubber band while a connection runs.
+    QPoint BandEnd;
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void ConnectCommands();
+    void FormCreate();
+    void CreateCompanionForms();
+    void OpenLatest();
+    bool SaveBeforeDiscard();
+    void HideCompanionForms();
+    void SetSingleCaption();
+
+    void AttachFigure(TKuvio* figure);
+    void DiscardFigure(TKuvio* figure);
+    void StartPlacing(Modem* modem);
+    void PutDown();
+    void StartConnection(Modem* source);
+    void EndConnection();
+    void FinishConnection(Modem* target);
+    void ResetCursors();
+    void SetBoardCursor(const QCursor& cursor);
+    void AutoscrollByFigure(const Modem* modem);
+    void AutoscrollByMouse(QPoint pos);
+    void UpdateCanvasSize();
+    bool Shown(const Modem* modem) const;
+
+    void FileMenuShow();
+    void ModemMenuShow();
+    void ProjectMenuShow();
+    void BoardPopupShow();
+    void ModemPopupShow();
+
+    std::unique_ptr<Ui::Tpiirtopohja> ui;
+    QHash<const Modem*, TKuvio*> figures_;
+    QPointer<QWidget> companions_[3];
+    bool firstShow_ = true;
+    bool openLatestPosted_ = false;
+    bool connectPressPending_ = false;
+};
+
+// The open drawing board, null while there is none. One board at a time.
+extern QPointer<Tpiirtopohja> piirtopohja;

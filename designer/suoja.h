@@ -1,0 +1,28 @@
+#pragma once
+// The security level dialog. Each drawing board makes its own when it opens;
+// the board shows it modelessly and hides it when it closes.
+#include <QDialog>
+#include <QPointer>
+#include <memory>
+
+namespace Ui
+{
+class Tsuoja;
+}
+
+class Tsuoja : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Tsuoja(QWidget* parent = nullptr);
+    ~Tsuoja() override;
+
+    // The level last accepted: 0, 5 or 9; 0 at creation.
+    int Level = 0;
+
+private:
+    std::unique_ptr<Ui::Tsuoja> ui;
+};
+
+extern QPointer<Tsuoja> suoja;

@@ -1,0 +1,885 @@
+#include "terminal/terminal.h"
+
+#include "platform/codepage.h"
+#include "platform/message.h"
+#include "platform/postedmessage.h"
+#include "platform/settings.h"
+#include "serial/comm95.h"
+#include "shell/pohja.h"
+#include "terminal/asetus.h"
+#include "terminal/portoptions.h"
+#include "terminal/portsettings.h"
+#include "terminal/script.h"
+#include "terminal/transmit.h"
+#include "terminal/typedkey.h"
+#include "ui_terminal.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTimer>
+
+QPointer<Tterminaali> terminaali;
+
+namespace {
+const int kTrimAbove = 65536;
+const int kTrimTo = 49152;
+
+QColor ColourOf(int code)
+{
+    switch (code) {
+    case ColourBlue:
+        return QColor(0, 0, 255);
+    case ColourMaroon:
+        return QColor(128, 0, 0);
+    default:
+        return QColor(0, 0, 0);
+    }
+}
+
+// The display keeps one line break where the 8-bit text has CR LF.
+QString DisplayText(const QByteArray& text)
+{
+    QByteArray t = text;
+    t.replace("\r\n", "\n");
+    return FromCp1252(t);
+}
+}  // namespace
+
+// Joins the sender to this terminal, its port and the windows around it.
+class Tterminaali::Link : public SendLink
+{
+public:
+    explicit Link(Tterminaali& t) : t_(t) {}
+
+    bool LocalEcho() const override { return t_.LocalEcho; }
+    bool CrLf() const override { return t_.CrLf; }
+    bool Mirror() const override { return t_.Mirror; }
+    bool RtsToggle() const override { return t_.RtsToggle; }
+    bool Active() const override { return t_.Active; }
+    bool OwnsTransmit() const override { return t_.OwnsTransmit; }
+    bool PortOpen() const override { return PortIsOpen(*t_.CommPort1); }
+    int TxBufferSize() const override { return ::TxBufferSize(*t_.CommPort1); }
+    int TxCount() const override { return t_.CommPort1->TxCount(); }
+    void QueueWrite(const QByteArray& bytes) override { t_.CommPort1->QueueWrite(bytes); }
+    void SetRtsRaised(bool raised) override { SetRtsHandshake(*t_.CommPort1, raised); }
+    void BeginRtsRelease() override { t_.BeginRtsRelease(); }
+    void Echo(const QByteArray& piece) override { t_.ShowReceived(piece); }
+    void MirrorKey(char key) override
+    {
+        if (Pohjafrm)
+            Pohjafrm->MirrorKey(&t_, key);
+    }
+    void MirrorBlock(const QByteArray& block) override
+    {
+        if (Pohjafrm)
+            Pohjafrm->MirrorBlock(&t_, block);
+    }
+    void PostTypedSent() override { PostMessage(&t_, WM_TERMINAALI_TYPEDSENT); }
+    void PostSendNext() override { PostMessage(&t_, WM_TERMINAALI_SENDNEXT); }
+    void QueueRanEmpty() override
+    {
+        if (Lahetys && Lahetys->isVisible())
+            Lahetys->ScheduleRepeat(&t_);
+    }
+
+private:
+    Tterminaali& t_;
+};
+
+Tterminaali::Tterminaali(QWidget* parent)
+    : QMainWindow(parent),
+      ui(new Ui::Tterminaali),
+      link_(new Link(*this)),
+      sender_(*link_)
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The menus join the main window's menu bar while this terminal is active.
+    menuBar()->hide();
+    CommPort1 = new TCommPort(this);
+    SetTerminalFormValues(*CommPort1);
+    connect(CommPort1, &TCommPort::tulleet_merkit, this, &Tterminaali::CommPort1tulleet_merkit);
+    connect(CommPort1, &TCommPort::lahteneet_merkit, this, &Tterminaali::CommPort1lahteneet_merkit);
+    cr_interval = new QTimer(this);
+    connect(cr_interval, &QTimer::timeout, this, &Tterminaali::cr_intervalTimer);
+    rtsRelease_ = new QTimer(this);
+    rtsRelease_->setTimerType(Qt::PreciseTimer);
+    rtsRelease_->setInterval(1);
+    connect(rtsRelease_, &QTimer::timeout, this, &Tterminaali::FinishRtsRelease);
+    logFolder_ = ExecutableFolder();
+    ConnectMenus();
+    FormCreate();
+}
+
+Tterminaali::~Tterminaali()
+{
+    // Also when the program ends without the close handler: the port goes
+    // with the component, the entry and the bit with the window.
+    SetPortActive(*CommPort1, false);
+    if (HoldsPortBit && portinasetus)
+        portinasetus->MarkPortFree(PortIndex(*CommPort1));
+    if (registered_ && Pohjafrm)
+        Pohjafrm->RemoveTerminalWindow(this, windowTitle());
+    log_.Close();
+}
+
+QPlainTextEdit* Tterminaali::Teksti() const
+{
+    return ui->teksti;
+}
+
+QPlainTextEdit* Tterminaali::Logilappu() const
+{
+    return ui->Logilappu;
+}
+
+void Tterminaali::FormCreate()
+{
+    ui->teksti->clear();
+    ui->valittu->hide();
+    ui->Logilappu->hide();
+    ui->teksti->installEventFilter(this);
+    ui->teksti->viewport()->installEventFilter(this);
+    connect(ui->teksti, &QPlainTextEdit::textChanged, this, &Tterminaali::TrimDisplay);
+    connect(ui->teksti, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        PopupMenuOpening();
+        ui->PopupMenu1->exec(ui->teksti->mapToGlobal(at));
+    });
+    UpdateVisibleLines();
+}
+
+void Tterminaali::ConnectMenus()
+{
+    auto on = [this](QAction* a, auto f) { connect(a, &QAction::triggered, this, f); };
+    on(ui->Uusi1, [this] { Uusi1Click(); });
+    on(ui->Asetukset1, [this] { Asetukset1Click(ui->Asetukset1); });
+    on(ui->Settings1, [this] { Asetukset1Click(ui->Settings1); });
+    on(ui->Lhetys1, [this] { Lhetys1Click(); });
+    on(ui->Transmit1, [this] { Lhetys1Click(); });
+    for (QAction* a : {ui->Scriptsetup1, ui->Scriptsetup2})
+        on(a, [] {
+            if (ScriptSetup)
+                ScriptSetup->show();
+        });
+    on(ui->MultiFlash1, [this] { MultiFlash1Click(); });
+    on(ui->RadioTest1, [this] { RadioTest1Click(); });
+    on(ui->Logfile1, [this] { Logfile1Click(); });
+    on(ui->Print1, [this] { Print1Click(); });
+    on(ui->Printersetup1, [] {
+        if (Pohjafrm)
+            Pohjafrm->RunPrinterSetup();
+    });
+    on(ui->Suljeterminaali1, [this] { CloseSoon(); });
+    on(ui->Lopeta1, [] {
+        if (Pohjafrm)
+            QMetaObject::invokeMethod(Pohjafrm, &QWidget::close, Qt::QueuedConnection);
+    });
+    on(ui->Leikkaa1, [this] { Leikkaa1Click(); });
+    on(ui->Kopioi1, [this] { Kopioi1Click(); });
+    on(ui->Liit1, [this] { Liit1Click(); });
+    on(ui->Valitsekaikki1, [this] { Valitsekaikki1Click(); });
+    on(ui->Clear1, [this] { Clear1Click(); });
+    on(ui->ProgSettings1, [this] { ProgSettings1Click(); });
+    connect(ui->Tiedosto1, &QMenu::aboutToShow, this, &Tterminaali::FunctionMenuOpening);
+}
+
+QList<QMenu*> Tterminaali::MergedMenus() const
+{
+    return {ui->Tiedosto1, ui->Muokkaa1};
+}
+
+bool Tterminaali::CanCloseForExit()
+{
+    return true;
+}
+
+QMdiSubWindow* Tterminaali::SubWindow() const
+{
+    return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+// ---- Reception and display ----
+
+void Tterminaali::CommPort1tulleet_merkit()
+{
+    if (CommPort1->ReceivedCount() <= 0)
+        return;  // the event also comes on ticks that brought nothing
+    const QByteArray bytes = CommPort1->TakeReceived();
+    if (bytes.isEmpty())
+        return;
+    if (cr_interval->interval() != 0)
+        cr_interval->start();  // the pause counts from the last reception
+    else if (TimeStamp)
+        StampPending = true;
+    if (StampPending) {
+        AppendText(StampText(QDateTime::currentDateTime()), ColourMaroon);
+        StampPending = false;
+    }
+    ShowReceived(bytes);
+}
+
+void Tterminaali::cr_intervalTimer()
+{
+    AppendText("\r\n", ColourBlack);
+    if (TimeStamp)
+        StampPending = true;
+    cr_interval->stop();
+}
+
+void Tterminaali::ShowReceived(const QByteArray& bytes)
+{
+    const bool cr = HasCR(bytes);
+    const bool quiet = !Active && ui->teksti->document()->blockCount() > VisibleLines && cr;
+    if (quiet)
+        SetRedraw(false);
+    int count = 0;
+    for (const DisplayRun& run : FormatBlock(bytes, ViewType))
+        count += AppendText(run.text, run.colour);
+    if (!Active && ui->teksti->document()->blockCount() > VisibleLines && cr) {
+        ScrollToEnd();
+    } else if (count != 0) {
+        SetRedraw(false);
+        ScrollToEnd();
+    }
+    SetRedraw(true);
+}
+
+int Tterminaali::AppendText(const QByteArray& text, int colour)
+{
+    const int count = WrapCount(text);
+    const QByteArray shown = lineEnds_.Next(text, colour != ColourMaroon);
+    QTextCursor c(ui->teksti->document());
+    c.movePosition(QTextCursor::End);
+    QTextCharFormat format;
+    format.setForeground(ColourOf(colour));
+    c.insertText(DisplayText(shown), format);
+    ui->teksti->setTextCursor(c);
+    if (Logging())
+        LogText(shown);
+    return count;
+}
+
+int Tterminaali::WrapCount(const QByteArray& text) const
+{
+    const QTextBlock line = ui->teksti->document()->lastBlock();
+    const QFontMetrics metrics(ui->teksti->font());
+    // The last line's width is kept, so a long line is not measured again on
+    // every batch.
+    if (line.blockNumber() != wrapBlock_ || line.length() != wrapLength_) {
+        wrapBlock_ = line.blockNumber();
+        wrapLength_ = line.length();
+        wrapWidth_ = metrics.horizontalAdvance(line.text());
+    }
+    const int available =
+        ui->teksti->width() - 2 * style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (available <= 0)
+        return 0;
+    qint64 width = wrapWidth_ + metrics.horizontalAdvance(FromCp1252(text));
+    int count = 0;
+    while (width > available) {
+        width -= available;
+        ++count;
+    }
+    return count;
+}
+
+void Tterminaali::TrimDisplay()
+{
+    QTextDocument* doc = ui->teksti->document();
+    if (trimming_ || doc->characterCount() <= kTrimAbove)
+        return;
+    trimming_ = true;
+    SetRedraw(false);
+    const int total = doc->characterCount();
+    int cut = 0;
+    QTextBlock block = doc->begin();
+    while (block.isValid() && total - cut > kTrimTo) {
+        cut += block.length();
+        block = block.next();
+    }
+    // One line longer than the whole limit is cut inside, from its front.
+    if (!block.isValid() || cut >= total)
+        cut = total - kTrimTo;
+    QTextCursor c(doc);
+    c.setPosition(0);
+    c.setPosition(qMin(cut, total - 1), QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    wrapBlock_ = -1;
+    SetRedraw(true);
+    trimming_ = false;
+}
+
+void Tterminaali::ScrollToEnd()
+{
+    // Qt's bottom already shows the last line at the foot of the view, which
+    // is where bottom, page up, line down leaves it in a rich edit.
+    QScrollBar* bar = ui->teksti->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void Tterminaali::SetRedraw(bool on)
+{
+    // Switching redrawing on repaints the whole view, so only a real change counts.
+    QWidget* view = ui->teksti->viewport();
+    if (view->updatesEnabled() != on)
+        view->setUpdatesEnabled(on);
+}
+
+void Tterminaali::UpdateVisibleLines()
+{
+    const int h = QFontMetrics(ui->teksti->font()).boundingRect(QStringLiteral("Wg")).height();
+    VisibleLines = h > 0 ? ui->teksti->height() / h - 1 : 0;
+}
+
+void Tterminaali::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    UpdateVisibleLines();
+}
+
+void Tterminaali::LogText(const QByteArray& text)
+{
+    if (log_.Write(text)) {
+        ui->Logilappu->setPlainText(QStringLiteral("Logifile write in progress\n%1 Bytes")
+                                        .arg(log_.Bytes()));
+        return;
+    }
+    StopLog();
+    ShowMessage(log_.ErrorText());
+}
+
+// ---- Sending ----
+
+void Tterminaali::SendBlock(const QByteArray& block, bool mirrored)
+{
+    sender_.SendBlock(block, mirrored);
+}
+
+void Tterminaali::MirroredKey(char key)
+{
+    KeyTyped(key, true);
+}
+
+void Tterminaali::KeyTyped(char key, bool fromMirror)
+{
+    if (!sender_.KeyTyped(key, fromMirror) || !fromMirror)
+        return;
+    // With local echo the text view shows a key where it was typed; a
+    // mirrored key is shown the same way.
+    QTextCursor c = ui->teksti->textCursor();
+    if (key == '\r')
+        c.insertBlock();
+    else if (key == '\b')
+        c.deletePreviousChar();
+    else if (static_cast<unsigned char>(key) >= 0x20)
+        c.insertText(FromCp1252(QByteArray(1, key)));
+    ui->teksti->setTextCursor(c);
+}
+
+void Tterminaali::ClearSendQueue()
+{
+    sender_.ClearSendQueue();
+}
+
+void Tterminaali::SendNextChunk()
+{
+    sender_.SendNextChunk();
+}
+
+void Tterminaali::TypedSent()
+{
+    sender_.TypedSent();
+}
+
+void Tterminaali::CommPort1lahteneet_merkit()
+{
+    sender_.WriteReported();
+}
+
+void Tterminaali::BeginRtsRelease()
+{
+    rtsDrained_ = false;
+    rtsSince_.start();
+    rtsRelease_->start();
+}
+
+void Tterminaali::FinishRtsRelease()
+{
+    // RTS may fall only once the last byte has left the driver, then after
+    // the hold time; a port that never drains is given up on after 30 s.
+    if (!rtsDrained_) {
+        if (OutputPending(*CommPort1) > 0 && rtsSince_.elapsed() < 30000)
+            return;
+        rtsDrained_ = true;
+        rtsSince_.start();
+    }
+    if (rtsSince_.elapsed() < RtsHoldMs)
+        return;
+    rtsRelease_->stop();
+    sender_.RtsReleased();
+}
+
+void Tterminaali::ReleasePort()
+{
+    SetPortActive(*CommPort1, false);
+    QPalette p = ui->teksti->palette();
+    p.setColor(QPalette::Base, QColor(128, 128, 128));
+    ui->teksti->setPalette(p);
+}
+
+void Tterminaali::RestorePort()
+{
+    SetPortActive(*CommPort1, true);
+    ui->teksti->setPalette(QPalette());
+    rtsRelease_->stop();
+    sender_.PortRestored();
+}
+
+bool Tterminaali::event(QEvent* e)
+{
+    if (const PostedMessage* m = AsPostedMessage(e)) {
+        if (m->message == WM_TERMINAALI_SENDNEXT)
+            SendNextChunk();
+        else if (m->message == WM_TERMINAALI_TYPEDSENT)
+            TypedSent();
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+bool Tterminaali::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == ui->teksti) {
+        if (e->type() == QEvent::ShortcutOverride) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->modifiers() & Qt::ControlModifier) {
+                e->accept();  // every Ctrl key is the terminal's, not a shortcut's
+                return true;
+            }
+        } else if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            return tekstiKeyDown(k) || tekstiKeyPress(k);
+        } else if (e->type() == QEvent::FocusOut) {
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+            if (why != Qt::PopupFocusReason && why != Qt::MenuBarFocusReason
+                && why != Qt::ActiveWindowFocusReason)
+                Active = false;  // tekstiExit
+        }
+    } else if (watched == ui->teksti->viewport() && e->type() == QEvent::MouseButtonPress) {
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+            ui->teksti->setFocus(Qt::MouseFocusReason);
+            if (QMdiSubWindow* sub = SubWindow())
+                sub->mdiArea()->setActiveSubWindow(sub);
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+bool Tterminaali::tekstiKeyDown(QKeyEvent* key)
+{
+    const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier
+                                                           | Qt::AltModifier);
+    if (mods == Qt::ShiftModifier && key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F12) {
+        if (ScriptSetup)
+            ScriptSetup->SendScript(key->key() - Qt::Key_F1 + 1, this);
+        return false;  // the key itself is not swallowed
+    }
+    if (mods == Qt::ControlModifier) {
+        switch (key->key()) {
+        case Qt::Key_X:
+            Leikkaa1Click();
+            return true;
+        case Qt::Key_C:
+            Kopioi1Click();
+            return true;
+        case Qt::Key_V:
+            Liit1Click();
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+bool Tterminaali::tekstiKeyPress(QKeyEvent* key)
+{
+    char byte = 0;
+    if (!TypedByte(key->key(), key->modifiers(), key->text(), &byte))
+        return false;  // navigation and the like stay the view's
+    const bool echo = sender_.KeyTyped(byte);
+    // With echo, the view inserts what it inserts by itself; control codes
+    // such as Ctrl+A or Ctrl+Z never reach its own key handling.
+    const unsigned char b = static_cast<unsigned char>(byte);
+    const bool viewInserts = b >= 0x20 || byte == '\r' || byte == '\b' || byte == '\t';
+    return !(echo && viewInserts && !(key->modifiers() & Qt::ControlModifier));
+}
+
+// ---- Commands ----
+
+void Tterminaali::Leikkaa1Click()
+{
+    ui->teksti->cut();
+}
+
+void Tterminaali::Kopioi1Click()
+{
+    ui->teksti->copy();
+}
+
+void Tterminaali::Liit1Click()
+{
+    // The clipboard's text goes out as a block; the view shows it only by echo.
+    QString text = QApplication::clipboard()->text();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    SendBlock(ToCp1252(text));
+}
+
+void Tterminaali::Valitsekaikki1Click()
+{
+    ui->teksti->selectAll();
+}
+
+void Tterminaali::Clear1Click()
+{
+    ui->teksti->clear();
+    lineEnds_.Reset();
+    wrapBlock_ = -1;
+}
+
+void Tterminaali::Uusi1Click()
+{
+    if (Pohjafrm)
+        Pohjafrm->OpenNewTerminal();
+}
+
+void Tterminaali::MultiFlash1Click()
+{
+    if (Pohjafrm)
+        Pohjafrm->OpenMultiFlash();
+}
+
+void Tterminaali::RadioTest1Click()
+{
+}
+
+void Tterminaali::FunctionMenuOpening()
+{
+    const bool factory = Pohjafrm && Pohjafrm->FactoryMode;
+    for (QAction* a : {ui->MultiFlash1, ui->RadioTest1}) {
+        a->setVisible(factory);
+        a->setEnabled(factory);
+    }
+    ui->Lhetys1->setEnabled(!(Lahetys && Lahetys->isVisible()));
+}
+
+void Tterminaali::PopupMenuOpening()
+{
+    ui->ProgSettings1->setText(ProgramMode ? QStringLiteral("Normal settings")
+                                           : QStringLiteral("Prog settings"));
+    ui->Transmit1->setEnabled(!(Lahetys && Lahetys->isVisible()));
+}
+
+void Tterminaali::Lhetys1Click()
+{
+    if (!Lahetys)
+        return;
+    if (Lahetys->Owner && Lahetys->Owner != this)
+        Lahetys->Owner->OwnsTransmit = false;
+    Lahetys->Owner = this;
+    const QPoint at = DialogPlace();
+    Lahetys->move(at);
+    Lahetys->setWindowTitle(QStringLiteral("Transmit window ") + windowTitle().left(5));
+    Active = false;
+    OwnsTransmit = true;
+    Lahetys->show();
+    Lahetys->raise();
+}
+
+QPoint Tterminaali::DialogPlace() const
+{
+    // Main window left + terminal left + 8, main window top + terminal top + 80.
+    QPoint terminalAt = SubWindow() ? SubWindow()->pos() : pos();
+    QPoint mainAt = Pohjafrm ? Pohjafrm->pos() : QPoint();
+    return mainAt + terminalAt + QPoint(8, 80);
+}
+
+void Tterminaali::Asetukset1Click(QObject* sender)
+{
+    Tportinasetus* dialog = PortSettingsDialog();
+    dialog->move(DialogPlace());
+    dialog->Prepare(this);
+    if (!sender)
+        dialog->NewPort = true;
+    const bool newPort = dialog->NewPort;
+    const bool ok = dialog->exec() == QDialog::Accepted;
+    if (ok) {
+        ProgramMode = false;  // the values just accepted are the normal settings
+        UpdateCaption();
+        RtsHoldMs = ::RtsHoldMs(BaudOrdinal(*CommPort1));
+    }
+    if (newPort && (!ok || !PortIsOpen(*CommPort1)))
+        CloseSoon();
+    dialog->NewPort = false;
+}
+
+void Tterminaali::SetCaption(const QString& caption)
+{
+    const QString old = windowTitle();
+    setWindowTitle(caption);
+    if (registered_ && Pohjafrm && old != caption)
+        Pohjafrm->RenameTerminalWindow(this, old, caption);
+}
+
+void Tterminaali::UpdateCaption()
+{
+    const TCommPort& p = *CommPort1;
+    SetCaption(TerminalCaption(PortIndex(p), BaudOrdinal(p), ParityOrdinal(p), EightDataBits(p),
+                               TwoStopBits(p), DialogHandshake(p, RtsToggle), LocalEcho, CrLf,
+                               Mirror));
+}
+
+// ---- Program mode ----
+
+void Tterminaali::ProgSettings1Click()
+{
+    if (ProgramMode)
+        LeaveProgramMode();
+    else
+        EnterProgramMode();
+}
+
+int Tterminaali::HandshakeCode() const
+{
+    if (RtsToggle)
+        return 3;
+    if (XonXoff(*CommPort1))
+        return 2;
+    return RtsHandshake(*CommPort1) ? 1 : 0;
+}
+
+void Tterminaali::SetHandshake(int code)
+{
+    RtsToggle = (code == 3);
+    SetXonXoff(*CommPort1, code == 2);
+    SetRtsHandshake(*CommPort1, code == 1);
+}
+
+void Tterminaali::EnterProgramMode()
+{
+    SavedPortSettings& s = SavedSettings;
+    s.Baudrate = BaudOrdinal(*CommPort1);
+    s.Parity = ParityOrdinal(*CommPort1);
+    s.Databits = DatabitsOrdinal(*CommPort1);
+    s.Stopbits = StopbitsOrdinal(*CommPort1);
+    s.Handshake = HandshakeCode();
+    s.Mirror = Mirror;
+    s.LocalEcho = LocalEcho;
+    s.CrLf = CrLf;
+    s.StampPending = StampPending;
+    s.ViewType = ViewType;
+    s.Interval = cr_interval->interval();
+    ProgramMode = true;
+    SetBaudOrdinal(*CommPort1, 5);
+    SetParityOrdinal(*CommPort1, 0);
+    SetDatabitsOrdinal(*CommPort1, 4);
+    SetStopbitsOrdinal(*CommPort1, 0);
+    SetHandshake(0);
+    Mirror = false;
+    LocalEcho = true;
+    CrLf = true;
+    StampPending = false;
+    ViewType = ViewAscii;
+    cr_interval->stop();
+    cr_interval->setInterval(0);
+    SetCaption(ProgramModeCaption(PortIndex(*CommPort1)));
+}
+
+void Tterminaali::LeaveProgramMode()
+{
+    const SavedPortSettings& s = SavedSettings;
+    SetBaudOrdinal(*CommPort1, s.Baudrate);
+    SetParityOrdinal(*CommPort1, s.Parity);
+    SetDatabitsOrdinal(*CommPort1, s.Databits);
+    SetStopbitsOrdinal(*CommPort1, s.Stopbits);
+    SetHandshake(s.Handshake);
+    Mirror = s.Mirror;
+    LocalEcho = s.LocalEcho;
+    CrLf = s.CrLf;
+    StampPending = s.StampPending;
+    ViewType = s.ViewType;
+    cr_interval->setInterval(s.Interval);  // runs again with the next reception
+    ProgramMode = false;
+    UpdateCaption();
+}
+
+// ---- Log file and printing ----
+
+void Tterminaali::Logfile1Click()
+{
+    if (Logging()) {
+        StopLog();
+        return;
+    }
+    QFileDialog talleta(this, QStringLiteral("Save file"), logFolder_,
+                        QStringLiteral("Text file (*.txt);;All (*.*)"));
+    talleta.setAcceptMode(QFileDialog::AcceptSave);
+    talleta.setDefaultSuffix(QStringLiteral("txt"));
+    talleta.setFileMode(QFileDialog::AnyFile);
+    talleta.selectFile(logFile_);
+    if (talleta.exec() != QDialog::Accepted || talleta.selectedFiles().isEmpty()) {
+        ui->Logfile1->setChecked(false);
+        return;
+    }
+    const QString path = talleta.selectedFiles().first();
+    logFolder_ = QFileInfo(path).absolutePath();
+    logFile_ = QFileInfo(path).fileName();
+    StartLog(path);
+}
+
+bool Tterminaali::StartLog(const QString& path)
+{
+    if (!log_.Open(path)) {
+        ui->Logfile1->setChecked(false);
+        ShowMessage(log_.ErrorText());
+        return false;
+    }
+    ui->Logilappu->setPlainText(QStringLiteral("Logifile write in progress\n0 Bytes"));
+    ui->Logilappu->show();
+    ui->Logfile1->setChecked(true);
+    return true;
+}
+
+void Tterminaali::StopLog()
+{
+    log_.Close();
+    ui->Logilappu->hide();
+    ui->Logfile1->setChecked(false);
+}
+
+void Tterminaali::Print1Click()
+{
+    QPrinter* printer = Pohjafrm ? Pohjafrm->Printer() : nullptr;
+    QPrinter own;
+    if (!printer)
+        printer = &own;
+    QPrintDialog dialog(printer, this);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection);
+    if (ui->teksti->textCursor().hasSelection())
+        printer->setPrintRange(QPrinter::Selection);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    PrintTo(printer, printer->printRange() == QPrinter::Selection);
+}
+
+void Tterminaali::PrintTo(QPrinter* printer, bool selectionOnly)
+{
+    printer->setDocName(windowTitle());
+    // The hidden view lays the text out for paper, colours kept.
+    ui->valittu->clear();
+    QTextCursor all(ui->teksti->document());
+    if (!selectionOnly)
+        all.select(QTextCursor::Document);
+    ui->valittu->textCursor().insertFragment(selectionOnly ? ui->teksti->textCursor().selection()
+                                                           : all.selection());
+    ui->valittu->document()->print(printer);
+}
+
+// ---- Lifecycle ----
+
+void Tterminaali::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (shown_)
+        return;
+    shown_ = true;
+    if (QMdiSubWindow* sub = SubWindow())
+        connect(sub, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates before, Qt::WindowStates now) {
+                    if ((now & Qt::WindowActive) && !(before & Qt::WindowActive))
+                        FormActivate();
+                    else if (!(now & Qt::WindowActive) && (before & Qt::WindowActive))
+                        FormDeactivate();
+                });
+    // The settings dialog opens once the window stands on the screen.
+    QMetaObject::invokeMethod(this, &Tterminaali::FormShow, Qt::QueuedConnection);
+}
+
+void Tterminaali::FormShow()
+{
+    if (closing_)
+        return;
+    Asetukset1Click(nullptr);
+    if (Pohjafrm) {
+        Pohjafrm->AddTerminalWindow(this, windowTitle());
+        registered_ = true;
+    }
+}
+
+void Tterminaali::FormActivate()
+{
+    Active = true;
+    if (Pohjafrm)
+        Pohjafrm->SwitchToolButtons(TPohjafrm::ToolEvent::TerminalActivated);
+}
+
+void Tterminaali::FormDeactivate()
+{
+    Active = false;
+}
+
+void Tterminaali::CloseSoon()
+{
+    QMetaObject::invokeMethod(this, [this] {
+        if (QMdiSubWindow* sub = SubWindow())
+            sub->close();
+        else
+            close();
+    }, Qt::QueuedConnection);
+}
+
+void Tterminaali::closeEvent(QCloseEvent* e)
+{
+    if (!closing_)
+        FormClose();
+    QMainWindow::closeEvent(e);
+}
+
+void Tterminaali::FormClose()
+{
+    closing_ = true;
+    SetPortActive(*CommPort1, false);
+    if (HoldsPortBit && portinasetus)
+        portinasetus->MarkPortFree(PortIndex(*CommPort1));
+    HoldsPortBit = false;
+    if (ProgramMode)
+        LeaveProgramMode();
+    if (Pohjafrm) {
+        if (registered_)
+            Pohjafrm->RemoveTerminalWindow(this, windowTitle());
+        Pohjafrm->SwitchToolButtons(TPohjafrm::ToolEvent::TerminalClosed);
+    }
+    registered_ = false;
+    if (OwnsTransmit && Lahetys) {
+        OwnsTransmit = false;
+        Lahetys->hide();
+    }
+    rtsRelease_->stop();
+    sender_.DropAll();
+    if (Logging())
+        StopLog();
+}
