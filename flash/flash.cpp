@@ -22,7 +22,8 @@
 
 TCSingleFlashDlg* CSingleFlashDlg = nullptr;
 
-namespace {
+namespace
+{
 const QString kSection = QStringLiteral("Single Flash");
 const QString kInterruptQuestion =
     QStringLiteral("Do you really want to interrupt FLASH-memory programming ??");
@@ -39,7 +40,7 @@ int HexDigit(QChar c)
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 TCSingleFlashDlg::TCSingleFlashDlg(QWidget* parent)
     : QWidget(parent), ui(new Ui::CSingleFlashDlg), avaa(new QFileDialog(this))
@@ -49,7 +50,8 @@ TCSingleFlashDlg::TCSingleFlashDlg(QWidget* parent)
     ui->Tiedosto1->menuAction()->setStatusTip(ui->Tiedosto1->statusTip());
     avaa->setObjectName(QStringLiteral("avaa"));
     avaa->setWindowTitle(QStringLiteral("Open file to flash"));
-    avaa->setNameFilters({QStringLiteral("Orvek Flash Files (*.kff)"), QStringLiteral("All Files (*)")});
+    avaa->setNameFilters(
+        {QStringLiteral("Orvek Flash Files (*.kff)"), QStringLiteral("All Files (*)")});
     avaa->setFileMode(QFileDialog::ExistingFile);
     avaa->setAcceptMode(QFileDialog::AcceptOpen);
     avaa->setOption(QFileDialog::DontUseNativeDialog);
@@ -69,7 +71,7 @@ TCSingleFlashDlg::~TCSingleFlashDlg()
     destroying_ = true;
     if (thread_) {
         job_.Cancel = true;
-        thread_.reset();  // waits for the worker, serving its messages
+        thread_.reset(); // waits for the worker, serving its messages
     }
     QCoreApplication::removePostedEvents(this);
     std::memset(job_.Key, 0, sizeof job_.Key);
@@ -130,8 +132,8 @@ void TCSingleFlashDlg::LoadSettings()
     const int port = ini.ReadInteger(kSection, QStringLiteral("Serial port"), 0);
     // A value outside the list would leave no port selected.
     ui->portti_id->setCurrentIndex(port >= 0 && port < ui->portti_id->count() ? port : 0);
-    avaa->setDirectory(
-        FlashFolderFromSetting(ini.ReadString(kSection, QStringLiteral("Directory"), QStringLiteral("ERROR"))));
+    avaa->setDirectory(FlashFolderFromSetting(
+        ini.ReadString(kSection, QStringLiteral("Directory"), QStringLiteral("ERROR"))));
 }
 
 void TCSingleFlashDlg::SaveSettings()
@@ -244,7 +246,7 @@ void TCSingleFlashDlg::FlashDone()
 {
     if (!thread_)
         return;
-    thread_->wait();  // it has posted this and is returning
+    thread_->wait(); // it has posted this and is returning
     thread_.reset();
     std::memset(job_.Key, 0, sizeof job_.Key);
     ui->Luetiedosto->setEnabled(true);

@@ -15,7 +15,8 @@
 #include <memory>
 
 class QFileDialog;
-namespace Ui {
+namespace Ui
+{
 class CSingleFlashDlg;
 }
 
@@ -72,9 +73,9 @@ private:
 
     std::unique_ptr<Ui::CSingleFlashDlg> ui;
     QFileDialog* avaa;
-    QString fileName_;  // avaa's file name: the image chosen last
+    QString fileName_; // avaa's file name: the image chosen last
     CMassFlash job_;
-    QByteArray file_;   // the image as read at the start of the last run
+    QByteArray file_; // the image as read at the start of the last run
     std::unique_ptr<TFlash_event> thread_;
     bool destroying_ = false;
 };

@@ -5,13 +5,14 @@
 
 #include <QEventLoop>
 
-namespace {
+namespace
+{
 void RunJob(QObject* dialog, CMassFlash* job, int index)
 {
     job->ResultCode = job->Flash();
     PostMessage(dialog, WM_FLASH_DONE, index, 0);
 }
-}  // namespace
+} // namespace
 
 TFlash_event::TFlash_event(QObject* dialog, CMassFlash* job) : dialog_(dialog), job_(job) {}
 
@@ -45,7 +46,7 @@ void WaitForWorker(QThread* thread)
     if (!thread)
         return;
     if (!thread->isRunning()) {
-        thread->wait();  // at most the last moments of a thread that is finishing
+        thread->wait(); // at most the last moments of a thread that is finishing
         return;
     }
     // A handler run meanwhile (the dialog's WM_FLASH_DONE) may free the thread.

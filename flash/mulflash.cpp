@@ -22,7 +22,8 @@
 
 TCMultiFlashDlg* CMultiFlashDlg = nullptr;
 
-namespace {
+namespace
+{
 const QString kSection = QStringLiteral("Multi Flash");
 const QString kInterruptQuestion =
     QStringLiteral("Do you really want to interrupt FLASH-memory programming ??");
@@ -36,7 +37,7 @@ bool Failed(int code)
 {
     return code != FLASH_OK && code != FLASH_PORT_NOT_ENABLED;
 }
-}  // namespace
+} // namespace
 
 TCMultiFlashDlg::TCMultiFlashDlg(QWidget* parent)
     : QWidget(parent), ui(new Ui::CMultiFlashDlg), avaa(new QFileDialog(this))
@@ -53,7 +54,8 @@ TCMultiFlashDlg::TCMultiFlashDlg(QWidget* parent)
     }
     avaa->setObjectName(QStringLiteral("avaa"));
     avaa->setWindowTitle(QStringLiteral("Open file to flash"));
-    avaa->setNameFilters({QStringLiteral("Hitachi Flash Files (*.a\?\?)"), QStringLiteral("All Files (*)")});
+    avaa->setNameFilters(
+        {QStringLiteral("Hitachi Flash Files (*.a\?\?)"), QStringLiteral("All Files (*)")});
     avaa->setFileMode(QFileDialog::ExistingFile);
     avaa->setAcceptMode(QFileDialog::AcceptOpen);
     avaa->setOption(QFileDialog::DontUseNativeDialog);
@@ -73,7 +75,7 @@ TCMultiFlashDlg::~TCMultiFlashDlg()
     for (CMassFlash& job : jobs_)
         job.Cancel = true;
     for (auto& thread : threads_)
-        thread.reset();  // waits for the worker, serving its messages
+        thread.reset(); // waits for the worker, serving its messages
     QCoreApplication::removePostedEvents(this);
     if (CMultiFlashDlg == this)
         CMultiFlashDlg = nullptr;
@@ -113,7 +115,8 @@ void TCMultiFlashDlg::LoadSettings()
     ui->portti_id->setCurrentIndex(port >= 0 && port < ui->portti_id->count() ? port : 0);
     const QString folder = FlashFolderFromSetting(
         ini.ReadString(kSection, QStringLiteral("Directory"), QStringLiteral("ERROR")));
-    const QString name = ini.ReadString(kSection, QStringLiteral("Filename"), QStringLiteral("ERROR"));
+    const QString name =
+        ini.ReadString(kSection, QStringLiteral("Filename"), QStringLiteral("ERROR"));
     avaa->setDirectory(folder);
     fileName_ = name == QLatin1String("ERROR") ? QString() : folder + QLatin1Char('/') + name;
     if (!fileName_.isEmpty()) {
@@ -263,7 +266,7 @@ QString TCMultiFlashDlg::Summary(bool* failed)
         const int code = jobs_[i].ResultCode;
         text += QStringLiteral("Port%1: %2\n").arg(i + 1).arg(CMassFlash::ResultText(code));
         *failed = *failed || Failed(code);
-        threads_[i].reset();  // it has posted its done message and is returning
+        threads_[i].reset(); // it has posted its done message and is returning
     }
     return text;
 }
@@ -302,7 +305,7 @@ void TCMultiFlashDlg::DisableCancel()
 void TCMultiFlashDlg::ClaimPorts()
 {
     if (Lahetys && Lahetys->isVisible() && !Lahetys->LahetaEnabled())
-        Lahetys->PeruutaClick(nullptr);  // stop continuous sending before its port goes
+        Lahetys->PeruutaClick(nullptr); // stop continuous sending before its port goes
     claimedMask_ = PortMask();
     if (Pohjafrm)
         Pohjafrm->ReleasePorts(claimedMask_);

@@ -19,7 +19,8 @@
 class QCheckBox;
 class QFileDialog;
 class QProgressBar;
-namespace Ui {
+namespace Ui
+{
 class CMultiFlashDlg;
 }
 
@@ -94,15 +95,15 @@ private:
 
     std::unique_ptr<Ui::CMultiFlashDlg> ui;
     QFileDialog* avaa;
-    QString fileName_;  // avaa's file name
+    QString fileName_; // avaa's file name
     std::array<QCheckBox*, kPositions> kayta_{};
     std::array<QProgressBar*, kPositions> loader_{};
     std::array<QProgressBar*, kPositions> softa_{};
     std::array<CMassFlash, kPositions> jobs_;
     std::array<bool, kPositions> done_{{true, true, true, true}};
     std::array<std::unique_ptr<TMultiFlash_event>, kPositions> threads_;
-    QByteArray file_;       // the file of the last run, shared by its jobs
-    int claimedMask_ = 0;   // the ports taken from the terminals, until given back
+    QByteArray file_;     // the file of the last run, shared by its jobs
+    int claimedMask_ = 0; // the ports taken from the terminals, until given back
     bool automatic_ = false;
     bool running_ = false;
     bool destroying_ = false;

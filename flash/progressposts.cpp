@@ -5,7 +5,8 @@
 
 #include <QProgressBar>
 
-namespace {
+namespace
+{
 class ProgressPostFilter : public QObject
 {
 public:
@@ -23,7 +24,7 @@ public:
 private:
     QProgressBar* bar_;
 };
-}  // namespace
+} // namespace
 
 void AcceptProgressPosts(QProgressBar* bar)
 {

@@ -2,11 +2,11 @@
 // before a run, and a run from the Flash button to the result text.
 #include "flash/flash.h"
 #include "flash/flashfolder.h"
+#include "kffmaker.h"
+#include "modemsim.h"
 #include "platform/ini.h"
 #include "platform/settings.h"
 #include "shell/pohja.h"
-#include "kffmaker.h"
-#include "modemsim.h"
 #include "support/answerer.h"
 #include "support/flashfixture.h"
 #include "support/pty.h"
@@ -28,7 +28,8 @@
 
 using Fault = ModemSimConfig::Fault;
 
-namespace {
+namespace
+{
 // The key the tests type: K1 K2 K3 in the fields, K3 again in the last bytes.
 const uint8_t kKey[16] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
                           0xDE, 0xAD, 0xBE, 0xEF, 0xDE, 0xAD, 0xBE, 0xEF};
@@ -59,7 +60,7 @@ QByteArray Read(const QString& path)
     f.open(QIODevice::ReadOnly);
     return f.readAll();
 }
-}  // namespace
+} // namespace
 
 class TstFlashDlg : public QObject
 {
@@ -86,7 +87,7 @@ class TstFlashDlg : public QObject
     // A run on the simulated modem, from the key fields to the result text.
     struct Run {
         QStringList texts;
-        int loaderMax = 0;  // highest position the loader bar showed
+        int loaderMax = 0; // highest position the loader bar showed
         int fileMax = 0;
     };
 
@@ -120,7 +121,6 @@ class TstFlashDlg : public QObject
         run.texts = answers.Texts();
         return run;
     }
-
 
 private slots:
     void init()
@@ -161,18 +161,23 @@ private slots:
         uint8_t out[4] = {0xEE, 0xEE, 0xEE, 0xEE};
         QCOMPARE(TCSingleFlashDlg::ParseKeyPart(text, out), result);
         const QByteArray got(reinterpret_cast<const char*>(out), 4);
-        QCOMPARE(got, result ? bytes : QByteArray(4, char(0xEE)));  // untouched on failure
+        QCOMPARE(got, result ? bytes : QByteArray(4, char(0xEE))); // untouched on failure
     }
 
     void folderFromSetting_data()
     {
         QTest::addColumn<QString>("saved");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("drive root") << "C:\\" << "C:";
-        QTest::newRow("folder in a drive") << "C:\\flash" << "C:\\flash";
-        QTest::newRow("two backslashes") << "C:\\flash\\" << "C:\\flash\\";
-        QTest::newRow("linux folder") << "/home/user/images" << "/home/user/images";
-        QTest::newRow("lone backslash") << "\\" << "";
+        QTest::newRow("drive root") << "C:\\"
+                                    << "C:";
+        QTest::newRow("folder in a drive") << "C:\\flash"
+                                           << "C:\\flash";
+        QTest::newRow("two backslashes") << "C:\\flash\\"
+                                         << "C:\\flash\\";
+        QTest::newRow("linux folder") << "/home/user/images"
+                                      << "/home/user/images";
+        QTest::newRow("lone backslash") << "\\"
+                                        << "";
     }
 
     void folderFromSetting()
@@ -259,10 +264,14 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
-        QTest::newRow("first, seven") << "key_id1" << "1234567";
-        QTest::newRow("second, nine") << "key_id2" << "123456789";
-        QTest::newRow("third, g") << "key_id3" << "0000000g";
-        QTest::newRow("third, space") << "key_id3" << "0000 000";
+        QTest::newRow("first, seven") << "key_id1"
+                                      << "1234567";
+        QTest::newRow("second, nine") << "key_id2"
+                                      << "123456789";
+        QTest::newRow("third, g") << "key_id3"
+                                  << "0000000g";
+        QTest::newRow("third, space") << "key_id3"
+                                      << "0000 000";
     }
 
     void malformedKeyStopsAfterSettings()
@@ -276,13 +285,16 @@ private slots:
         dlg.findChild<QLineEdit*>(field)->setText(text);
         RecordingAnswerer answers;
         Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
-        QCOMPARE(answers.Texts(), QStringList{QStringLiteral("The format of key is NOT valid! Check It!")});
+        QCOMPARE(answers.Texts(),
+                 QStringList{QStringLiteral("The format of key is NOT valid! Check It!")});
         QVERIFY(!dlg.Running());
         QVERIFY(Get<QPushButton>(&dlg, "Luetiedosto")->isEnabled());
         const IniFile ini(ini_);
-        QCOMPARE(ini.ReadInteger(QStringLiteral("Single Flash"), QStringLiteral("Serial port"), -1), 2);
-        QCOMPARE(ini.ReadString(QStringLiteral("Single Flash"), QStringLiteral("Directory"), QString()),
-                 dir_->path());
+        QCOMPARE(ini.ReadInteger(QStringLiteral("Single Flash"), QStringLiteral("Serial port"), -1),
+                 2);
+        QCOMPARE(
+            ini.ReadString(QStringLiteral("Single Flash"), QStringLiteral("Directory"), QString()),
+            dir_->path());
     }
 
     // The fourth field is never read, so nothing in it stops a run.
@@ -295,7 +307,8 @@ private slots:
         RecordingAnswerer answers;
         Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
         QVERIFY(SpinUntil([&] { return !dlg.Running(); }, 30000));
-        QVERIFY(!answers.Texts().contains(QStringLiteral("The format of key is NOT valid! Check It!")));
+        QVERIFY(
+            !answers.Texts().contains(QStringLiteral("The format of key is NOT valid! Check It!")));
     }
 
     // Without an installed loader the job ends before any port is opened; the
@@ -311,7 +324,8 @@ private slots:
             Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
             QVERIFY(dlg.Running() || !answers.Texts().isEmpty());
             QVERIFY(SpinUntil([&] { return !dlg.Running(); }, 30000));
-            QCOMPARE(answers.Texts(), QStringList{CMassFlash::ResultText(FLASH_LOADER_NOT_INSTALLED)});
+            QCOMPARE(answers.Texts(),
+                     QStringList{CMassFlash::ResultText(FLASH_LOADER_NOT_INSTALLED)});
             QVERIFY(Get<QPushButton>(&dlg, "Luetiedosto")->isEnabled());
             QVERIFY(Get<QPushButton>(&dlg, "Flash_tiedosto")->isEnabled());
             QVERIFY(Get<QPushButton>(&dlg, "peruuta")->isEnabled());
@@ -345,9 +359,9 @@ private slots:
         QCOMPARE(run.texts, QStringList{QStringLiteral("Programming completed succesfully!")});
         QCOMPARE(sim.Image(), data);
         const ModemSim::Report report = sim.Snapshot();
-        QVERIFY(report.flashRequest);  // Update is ticked at start
+        QVERIFY(report.flashRequest); // Update is ticked at start
         QVERIFY(report.endByte);
-        QCOMPARE(report.loaderBaud, 38400);  // the slow loader, always
+        QCOMPARE(report.loaderBaud, 38400); // the slow loader, always
         QCOMPARE(run.loaderMax, CMassFlash::kLoaderLength);
         QVERIFY(run.fileMax > 0);
     }
@@ -372,7 +386,7 @@ private slots:
     {
         qputenv("KELVAT_INSTALL", flashfixture::InstallFlash(dir_->path()).toLocal8Bit());
         ModemSimConfig config;
-        config.pace = true;  // the loader takes seconds at 9600 bit/s
+        config.pace = true; // the loader takes seconds at 9600 bit/s
         ModemSim sim(config);
         flashfixture::MapPort(ini_, kPort, sim.SlavePath());
         sim.Start();
@@ -388,21 +402,23 @@ private slots:
         answers.Push(MsgAnswer::Cancel);
         answers.Push(MsgAnswer::Yes);
         Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
-        QVERIFY(SpinUntil([&] { return Get<QProgressBar>(&dlg, "init_bar")->value() > 20; }, 60000));
+        QVERIFY(
+            SpinUntil([&] { return Get<QProgressBar>(&dlg, "init_bar")->value() > 20; }, 60000));
         QVERIFY(!dlg.close());
         QVERIFY(!dlg.CanCloseForExit());
         QVERIFY(dlg.Running());
-        QVERIFY(!dlg.close());  // Yes: returns once the worker has ended
+        QVERIFY(!dlg.close()); // Yes: returns once the worker has ended
         QVERIFY(!dlg.Running());
         QVERIFY(dlg.isVisible());
-        const QString question = QStringLiteral("Do you really want to interrupt FLASH-memory programming ??");
+        const QString question =
+            QStringLiteral("Do you really want to interrupt FLASH-memory programming ??");
         QCOMPARE(answers.Texts(), (QStringList{question, question, question,
                                                QStringLiteral("User interrupted flashing!")}));
         QCOMPARE(answers.Requests().first().buttons, MsgButtons::YesNoCancel);
         QCOMPARE(answers.Requests().first().icon, MsgIcon::Warning);
         QVERIFY(Get<QPushButton>(&dlg, "peruuta")->isEnabled());
         QVERIFY(sim.Snapshot().loader.size() < CMassFlash::kLoaderLength);
-        QVERIFY(dlg.close());  // idle now
+        QVERIFY(dlg.close()); // idle now
     }
 
     // While the dialog waits for its interrupted worker, the worker's own
@@ -429,7 +445,8 @@ private slots:
         // The worker's question usually comes while the dialog waits.
         const QStringList texts = answers.Texts();
         QCOMPARE(texts.size(), 3);
-        QVERIFY(texts.contains(QStringLiteral("Do you really want to interrupt FLASH-memory programming ??")));
+        QVERIFY(texts.contains(
+            QStringLiteral("Do you really want to interrupt FLASH-memory programming ??")));
         QVERIFY(texts.at(0).endsWith(QStringLiteral("Continue anyway ?")) ||
                 texts.at(1).endsWith(QStringLiteral("Continue anyway ?")));
         QCOMPARE(texts.at(2), QStringLiteral("User interrupted flashing!"));
@@ -442,10 +459,10 @@ private slots:
     {
         TPohjafrm main(QStringList{QStringLiteral("kelvat3")});
         Pohjafrm = &main;
-        main.FlashmBtn->setVisible(true);  // as in factory mode; hidden actions read disabled
+        main.FlashmBtn->setVisible(true); // as in factory mode; hidden actions read disabled
         main.show();
-        const QList<QAction*> five = {main.OpenBtn, main.DrawingBtn, main.SingleModemBtn, main.FlashBtn,
-                                      main.FlashmBtn};
+        const QList<QAction*> five = {main.OpenBtn, main.DrawingBtn, main.SingleModemBtn,
+                                      main.FlashBtn, main.FlashmBtn};
         main.OpenSingleFlash();
         QPointer<TCSingleFlashDlg> dlg = CSingleFlashDlg;
         QVERIFY(dlg);
@@ -456,11 +473,13 @@ private slots:
         QCOMPARE(main.MdiChildren().size(), 1);
         QCOMPARE(main.ActiveChild(), dlg.data());
         QVERIFY(main.ShownMenus().contains(dlg->MergedMenus().first()));
-        Get<QPushButton>(dlg, "peruuta")->click();  // idle: Cancel closes
-        QVERIFY(SpinUntil([&] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return dlg.isNull();
-        }, 10000));
+        Get<QPushButton>(dlg, "peruuta")->click(); // idle: Cancel closes
+        QVERIFY(SpinUntil(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return dlg.isNull();
+            },
+            10000));
         QVERIFY(!CSingleFlashDlg);
         for (QAction* b : five)
             QVERIFY(b->isEnabled());

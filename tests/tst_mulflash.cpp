@@ -1,9 +1,9 @@
 // The four-port flash dialog offscreen: settings, the checks before a run,
 // the port bit mask, the summary of a run and the unattended start.
 #include "flash/mulflash.h"
+#include "modemsim.h"
 #include "platform/ini.h"
 #include "shell/pohja.h"
-#include "modemsim.h"
 #include "support/answerer.h"
 #include "support/flashfixture.h"
 #include "support/pty.h"
@@ -20,7 +20,8 @@
 #include <QTimer>
 #include <QtTest>
 
-namespace {
+namespace
+{
 void Write(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -38,7 +39,7 @@ QByteArray Read(const QString& path)
 using Fault = ModemSimConfig::Fault;
 
 const QByteArray kSrec = "S00600004844521B\r\nS1050000AABB95\r\nS9030000FC\r\n";
-}  // namespace
+} // namespace
 
 class TstMulFlash : public QObject
 {
@@ -54,7 +55,10 @@ class TstMulFlash : public QObject
             qFatal("no child %s", qPrintable(name));
         return child;
     }
-    static QCheckBox* Box(QWidget* w, int n) { return Get<QCheckBox>(w, QStringLiteral("kayta%1").arg(n)); }
+    static QCheckBox* Box(QWidget* w, int n)
+    {
+        return Get<QCheckBox>(w, QStringLiteral("kayta%1").arg(n));
+    }
 
     QString File(const QByteArray& bytes = kSrec)
     {
@@ -89,7 +93,6 @@ class TstMulFlash : public QObject
             bench.sims[i]->Start();
         }
     }
-
 
 private slots:
     void init()
@@ -144,14 +147,15 @@ private slots:
     {
         const QString file = File();
         Write(ini_, "[Multi Flash]\r\nSerial port=3\r\nDirectory=" + dir_->path().toLocal8Bit() +
-                        "\r\nFilename=modem.a20\r\nEnable 1=1\r\nEnable 2=0\r\nEnable 3=yes\r\nEnable 4=1\r\n");
+                        "\r\nFilename=modem.a20\r\nEnable 1=1\r\nEnable 2=0\r\nEnable "
+                        "3=yes\r\nEnable 4=1\r\n");
         TCMultiFlashDlg dlg;
         QCOMPARE(Get<QComboBox>(&dlg, "portti_id")->currentIndex(), 3);
         QCOMPARE(dlg.windowTitle(), file);
         QVERIFY(Get<QPushButton>(&dlg, "Flash_tiedosto")->isEnabled());
         QVERIFY(Box(&dlg, 1)->isChecked());
         QVERIFY(!Box(&dlg, 2)->isChecked());
-        QVERIFY(!Box(&dlg, 3)->isChecked());  // only "1" ticks a box
+        QVERIFY(!Box(&dlg, 3)->isChecked()); // only "1" ticks a box
         QVERIFY(Box(&dlg, 4)->isChecked());
     }
 
@@ -167,8 +171,8 @@ private slots:
         QVERIFY(Get<QPushButton>(&dlg, "Flash_tiedosto")->isEnabled());
         RecordingAnswerer answers;
         Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
-        QCOMPARE(answers.Texts(),
-                 QStringList{QStringLiteral("File ") + file + QStringLiteral(" does not exists !!!")});
+        QCOMPARE(answers.Texts(), QStringList{QStringLiteral("File ") + file +
+                                              QStringLiteral(" does not exists !!!")});
         QCOMPARE(Read(ini_), before);
         QVERIFY(!dlg.Running());
     }
@@ -180,7 +184,8 @@ private slots:
         ChooseFile(&dlg, file);
         RecordingAnswerer answers;
         Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
-        QCOMPARE(answers.Texts(), QStringList{QStringLiteral("One of the ports must be enabled !!!")});
+        QCOMPARE(answers.Texts(),
+                 QStringList{QStringLiteral("One of the ports must be enabled !!!")});
         QVERIFY(!QFile::exists(ini_));
         QVERIFY(!dlg.Running());
     }
@@ -197,9 +202,10 @@ private slots:
         Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
         QVERIFY(SpinUntil([&] { return !dlg.Running(); }, 30000));
         const QString failed = CMassFlash::ResultText(FLASH_LOADER_NOT_INSTALLED);
-        QCOMPARE(answers.Texts(), QStringList{QStringLiteral("Port1: Port not enabled!\nPort2: ") + failed +
-                                              QStringLiteral("\nPort3: Port not enabled!\nPort4: ") +
-                                              failed + QStringLiteral("\n")});
+        QCOMPARE(answers.Texts(),
+                 QStringList{QStringLiteral("Port1: Port not enabled!\nPort2: ") + failed +
+                             QStringLiteral("\nPort3: Port not enabled!\nPort4: ") + failed +
+                             QStringLiteral("\n")});
         QVERIFY(Get<QPushButton>(&dlg, "Luetiedosto")->isEnabled());
         QVERIFY(Get<QPushButton>(&dlg, "Flash_tiedosto")->isEnabled());
         QVERIFY(Get<QPushButton>(&dlg, "peruuta")->isEnabled());
@@ -210,14 +216,17 @@ private slots:
                      int(kSrec.size()));
         }
         const IniFile ini(ini_);
-        QCOMPARE(ini.ReadString(QStringLiteral("Multi Flash"), QStringLiteral("Filename"), QString()),
-                 QStringLiteral("modem.a20"));
-        QCOMPARE(ini.ReadString(QStringLiteral("Multi Flash"), QStringLiteral("Directory"), QString()),
-                 dir_->path());
-        QCOMPARE(Read(ini_), QByteArray("[Multi Flash]\r\nSerial port=0\r\nDirectory=") +
-                                 dir_->path().toLocal8Bit() +
-                                 "\r\nFilename=modem.a20\r\nEnable 1=0\r\nEnable 2=1\r\nEnable 3=0\r\n"
-                                 "Enable 4=1\r\n");
+        QCOMPARE(
+            ini.ReadString(QStringLiteral("Multi Flash"), QStringLiteral("Filename"), QString()),
+            QStringLiteral("modem.a20"));
+        QCOMPARE(
+            ini.ReadString(QStringLiteral("Multi Flash"), QStringLiteral("Directory"), QString()),
+            dir_->path());
+        QCOMPARE(Read(ini_),
+                 QByteArray("[Multi Flash]\r\nSerial port=0\r\nDirectory=") +
+                     dir_->path().toLocal8Bit() +
+                     "\r\nFilename=modem.a20\r\nEnable 1=0\r\nEnable 2=1\r\nEnable 3=0\r\n"
+                     "Enable 4=1\r\n");
     }
 
     void autoRefusals_data()
@@ -227,8 +236,10 @@ private slots:
         QTest::addColumn<bool>("fileThere");
         QTest::addColumn<QString>("text");
         QTest::newRow("file missing") << 3 << 15 << false << "File does not exists !! %1";
-        QTest::newRow("base 0") << 0 << 15 << true << "The base port must be COM1 to COM8, not 0 !!!";
-        QTest::newRow("base 9") << 9 << 15 << true << "The base port must be COM1 to COM8, not 9 !!!";
+        QTest::newRow("base 0") << 0 << 15 << true
+                                << "The base port must be COM1 to COM8, not 0 !!!";
+        QTest::newRow("base 9") << 9 << 15 << true
+                                << "The base port must be COM1 to COM8, not 9 !!!";
         QTest::newRow("mask 0") << 1 << 0 << true << "The port mask must be 1 to 15, not 0 !!!";
         QTest::newRow("mask 16") << 1 << 16 << true << "The port mask must be 1 to 15, not 16 !!!";
     }
@@ -246,7 +257,8 @@ private slots:
         QSignalSpy ended(&dlg, &TCMultiFlashDlg::AutomaticRunEnded);
         RecordingAnswerer answers;
         dlg.StartAuto(base, mask, 1, file);
-        QCOMPARE(answers.Texts(), QStringList{text.contains(QLatin1String("%1")) ? text.arg(file) : text});
+        QCOMPARE(answers.Texts(),
+                 QStringList{text.contains(QLatin1String("%1")) ? text.arg(file) : text});
         QCOMPARE(answers.Requests().first().icon, MsgIcon::Warning);
         QCOMPARE(ended.count(), 1);
         QCOMPARE(ended.first().first().toBool(), true);
@@ -309,8 +321,8 @@ private slots:
         const QString ok = QStringLiteral("Programming completed succesfully!");
         QCOMPARE(answers.Texts(),
                  QStringList{QStringLiteral("Port1: ") + ok + QStringLiteral("\nPort2: ") +
-                             CMassFlash::ResultText(FLASH_NO_SYNC) + QStringLiteral("\nPort3: ") + ok +
-                             QStringLiteral("\nPort4: ") + ok + QStringLiteral("\n")});
+                             CMassFlash::ResultText(FLASH_NO_SYNC) + QStringLiteral("\nPort3: ") +
+                             ok + QStringLiteral("\nPort4: ") + ok + QStringLiteral("\n")});
         for (int i : {0, 2, 3}) {
             QCOMPARE(bench.sims[i]->Image(), data);
             const ModemSim::Report report = bench.sims[i]->Snapshot();
@@ -375,12 +387,15 @@ private slots:
         QVERIFY(!dlg.close());
         QVERIFY(!dlg.Running());
         QVERIFY(dlg.isVisible());
-        const QString question = QStringLiteral("Do you really want to interrupt FLASH-memory programming ??");
+        const QString question =
+            QStringLiteral("Do you really want to interrupt FLASH-memory programming ??");
         const QString stopped = QStringLiteral("User interrupted flashing!");
-        QCOMPARE(answers.Texts(), (QStringList{question, question,
-                                               QStringLiteral("Port1: ") + stopped + QStringLiteral("\nPort2: ") +
-                                                   stopped +
-                                                   QStringLiteral("\nPort3: Port not enabled!\nPort4: Port not enabled!\n")}));
+        QCOMPARE(
+            answers.Texts(),
+            (QStringList{
+                question, question,
+                QStringLiteral("Port1: ") + stopped + QStringLiteral("\nPort2: ") + stopped +
+                    QStringLiteral("\nPort3: Port not enabled!\nPort4: Port not enabled!\n")}));
         QVERIFY(dlg.close());
     }
 
@@ -389,7 +404,7 @@ private slots:
     {
         TPohjafrm main(QStringList{QStringLiteral("kelvat3")});
         Pohjafrm = &main;
-        main.FlashmBtn->setVisible(true);  // as in factory mode; hidden actions read disabled
+        main.FlashmBtn->setVisible(true); // as in factory mode; hidden actions read disabled
         main.show();
         main.OpenMultiFlash();
         QPointer<TCMultiFlashDlg> dlg = CMultiFlashDlg;
@@ -400,10 +415,12 @@ private slots:
         main.OpenMultiFlash();
         QCOMPARE(main.MdiChildren().size(), 1);
         Get<QAction>(dlg, "Suljeflash1")->trigger();
-        QVERIFY(SpinUntil([&] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return dlg.isNull();
-        }, 10000));
+        QVERIFY(SpinUntil(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return dlg.isNull();
+            },
+            10000));
         QVERIFY(!CMultiFlashDlg);
         for (QAction* b : {main.DrawingBtn, main.SingleModemBtn, main.FlashBtn, main.FlashmBtn})
             QVERIFY(b->isEnabled());

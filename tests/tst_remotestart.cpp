@@ -21,15 +21,16 @@
 
 using Fault = ModemSimConfig::Fault;
 
-namespace {
-const char kRemoteWord[] = "Unattending";  // 11 letters
+namespace
+{
+const char kRemoteWord[] = "Unattending"; // 11 letters
 
 QByteArray HashEntry(const QByteArray& salt, const QByteArray& word)
 {
     return "sha256:" + salt + ':' +
            QCryptographicHash::hash(salt + word.toLower(), QCryptographicHash::Sha256).toHex();
 }
-}  // namespace
+} // namespace
 
 class TstRemoteStart : public QObject
 {
@@ -101,7 +102,7 @@ private slots:
         QCOMPARE(RunInProcess({kRemoteWord, "3", "?", "1", file_}, &factory), 0);
         QCOMPARE(answers.Texts(), QStringList());
         QVERIFY(!factory);
-        QVERIFY(!CMultiFlashDlg);  // gone with the main window
+        QVERIFY(!CMultiFlashDlg); // gone with the main window
         for (const auto& sim : sims_) {
             QCOMPARE(sim->Image(), data_);
             QVERIFY(sim->Snapshot().flashRequest);
@@ -113,7 +114,8 @@ private slots:
     {
         StartSims();
         RecordingAnswerer answers;
-        QCOMPARE(RunInProcess({QString::fromLatin1(kRemoteWord).toUpper(), "3", "5", "0", file_}), 0);
+        QCOMPARE(RunInProcess({QString::fromLatin1(kRemoteWord).toUpper(), "3", "5", "0", file_}),
+                 0);
         QCOMPARE(answers.Texts(), QStringList());
         for (int i : {0, 2}) {
             QCOMPARE(sims_[i]->Image(), data_);
@@ -132,9 +134,9 @@ private slots:
         QCOMPARE(answers.Texts().size(), 1);
         const QString ok = QStringLiteral("Programming completed succesfully!");
         QCOMPARE(answers.Texts().first(),
-                 QStringLiteral("Port1: ") + ok + QStringLiteral("\nPort2: ") + ok + QStringLiteral("\nPort3: ") +
-                     CMassFlash::ResultText(FLASH_ERASE_FAILED) + QStringLiteral("\nPort4: ") + ok +
-                     QStringLiteral("\n"));
+                 QStringLiteral("Port1: ") + ok + QStringLiteral("\nPort2: ") + ok +
+                     QStringLiteral("\nPort3: ") + CMassFlash::ResultText(FLASH_ERASE_FAILED) +
+                     QStringLiteral("\nPort4: ") + ok + QStringLiteral("\n"));
         for (int i : {0, 1, 3})
             QCOMPARE(sims_[i]->Image(), data_);
     }
@@ -165,7 +167,8 @@ private slots:
     void programExitStatus()
     {
         StartSims();
-        const QString program = qEnvironmentVariable("KELVAT_TEST_BIN") + QStringLiteral("/../kelvat3");
+        const QString program =
+            qEnvironmentVariable("KELVAT_TEST_BIN") + QStringLiteral("/../kelvat3");
         QVERIFY2(QFile::exists(program), qPrintable(program));
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -4,7 +4,8 @@
 
 #include <QFile>
 
-namespace flashfixture {
+namespace flashfixture
+{
 
 const QByteArray kMagic = "KELVATIMG1";
 const QByteArray kInit = "Kv3i";
@@ -23,9 +24,9 @@ QString InstallFlash(const QString& folder, const QByteArray& extra)
     const QString install = folder + QStringLiteral("/install.ini");
     WriteFile(fast, Loader(true));
     WriteFile(slow, Loader(false));
-    WriteFile(install, "[Flash]\r\nFastLoader=" + QFile::encodeName(fast) + "\r\nSlowLoader=" +
-                           QFile::encodeName(slow) + "\r\nImageMagic=" + kMagic +
-                           "\r\nInitText=" + kInit + "\r\n" + extra);
+    WriteFile(install, "[Flash]\r\nFastLoader=" + QFile::encodeName(fast) +
+                           "\r\nSlowLoader=" + QFile::encodeName(slow) +
+                           "\r\nImageMagic=" + kMagic + "\r\nInitText=" + kInit + "\r\n" + extra);
     return install;
 }
 
@@ -40,7 +41,8 @@ QByteArray Bytes(int count, uint32_t seed)
     return out;
 }
 
-namespace {
+namespace
+{
 QByteArray Record(char type, const QByteArray& addressAndData)
 {
     QByteArray body(1, char(addressAndData.size() + 1));
@@ -51,7 +53,7 @@ QByteArray Record(char type, const QByteArray& addressAndData)
     body.append(char(~sum));
     return QByteArray("S") + type + body.toHex().toUpper() + "\r\n";
 }
-}  // namespace
+} // namespace
 
 QByteArray Srec(const QByteArray& data)
 {
@@ -76,4 +78,4 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-}  // namespace flashfixture
+} // namespace flashfixture

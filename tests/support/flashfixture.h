@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-namespace flashfixture {
+namespace flashfixture
+{
 
 // The image magic and initialisation text the tests install.
 extern const QByteArray kMagic;
@@ -27,4 +28,4 @@ QByteArray Srec(const QByteArray& data);
 bool MapPort(const QString& iniPath, int n, const QString& device);
 bool WriteFile(const QString& path, const QByteArray& bytes);
 
-}  // namespace flashfixture
+} // namespace flashfixture
