@@ -108,6 +108,11 @@ void Tpiirtopohja::ConnectCommands()
     connect(ui->Suojaus1, &QAction::triggered, this, [show] { show(suoja); });
     connect(ui->Projektiominaisuudet1, &QAction::triggered, this, [show] { show(prj_ominaisuus); });
     connect(ui->PopProperties1, &QAction::triggered, this, [show] { show(prj_ominaisuus); });
+    ConnectMenus();
+}
+
+void Tpiirtopohja::ConnectMenus()
+{
     connect(ui->Tiedosto1, &QMenu::aboutToShow, this, &Tpiirtopohja::FileMenuShow);
     connect(ui->Modeemi1, &QMenu::aboutToShow, this, &Tpiirtopohja::ModemMenuShow);
     connect(ui->Projekti1, &QMenu::aboutToShow, this, &Tpiirtopohja::ProjectMenuShow);
@@ -117,6 +122,9 @@ void Tpiirtopohja::ConnectCommands()
         connect(m, &QMenu::triggered, this, &Tpiirtopohja::NewModemMenuClick);
     for (QMenu* m : {ui->PopUusiModeemi1, ui->PopUusiMobile1})
         connect(m, &QMenu::triggered, this, &Tpiirtopohja::NewModemItemClick);
+    // A menu's hint shows while its title is under the mouse.
+    for (QMenu* m : findChildren<QMenu*>())
+        m->menuAction()->setStatusTip(m->statusTip());
     auto* ports = new QActionGroup(this);
     for (QAction* a : ui->Porttinumero1->actions())
         ports->addAction(a);

@@ -154,6 +154,7 @@ protected:
 
 private:
     void ConnectCommands();
+    void ConnectMenus();
     void FormCreate();
     void CreateCompanionForms();
     void OpenLatest();
@@ -164,6 +165,8 @@ private:
     void AttachFigure(TKuvio* figure);
     void DiscardFigure(TKuvio* figure);
     void StartPlacing(Modem* modem);
+    // A left press on m: the mode's command, a connection, or arming a drag.
+    void LeftPressOnModem(Modem* m, QPoint pos);
     void PutDown();
     void StartConnection(Modem* source);
     void EndConnection();

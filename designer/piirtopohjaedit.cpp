@@ -270,6 +270,36 @@ void Tpiirtopohja::FinishConnection(Modem* target)
 
 // -------------------------------------------------------------------- mouse
 
+void Tpiirtopohja::LeftPressOnModem(Modem* m, QPoint pos)
+{
+    if (DeleteMode) {
+        CurrentModem = m;
+        Poista1Click();
+        ResetCursors();
+        RoutesStale = true;
+    } else if (CopyMode) {
+        CurrentModem = m;
+        Copy1Click();
+        RoutesStale = true;
+    } else if (ConnectMode) {
+        if (m->IsMobile) {
+            CurrentModem = nullptr;
+            ResetCursors();
+            ConnectMode = false;
+            ShowMessage(QStringLiteral("Mobile modem can't be in middle of route"));
+            return;
+        }
+        MouseX = pos.x();
+        MouseY = pos.y();
+        StartConnection(m);
+        connectPressPending_ = true;
+    } else if (!Connecting && !DraggingModem) {
+        DragArmed = true;
+        MouseX = pos.x();
+        MouseY = pos.y();
+    }
+}
+
 void Tpiirtopohja::KuvioMouseDown(TKuvio* figure, Qt::MouseButton button, QPoint pos)
 {
     Modem* m = figure->Model();
@@ -283,33 +313,7 @@ void Tpiirtopohja::KuvioMouseDown(TKuvio* figure, Qt::MouseButton button, QPoint
         MouseY = pos.y();
         figure->BringFigureToFront();
     } else if (button == Qt::LeftButton) {
-        if (DeleteMode) {
-            CurrentModem = m;
-            Poista1Click();
-            ResetCursors();
-            RoutesStale = true;
-        } else if (CopyMode) {
-            CurrentModem = m;
-            Copy1Click();
-            RoutesStale = true;
-        } else if (ConnectMode) {
-            CurrentModem = m;
-            if (m->IsMobile) {
-                CurrentModem = nullptr;
-                ResetCursors();
-                ConnectMode = false;
-                ShowMessage(QStringLiteral("Mobile modem can't be in middle of route"));
-            } else {
-                MouseX = pos.x();
-                MouseY = pos.y();
-                StartConnection(m);
-                connectPressPending_ = true;
-            }
-        } else if (!Connecting && !DraggingModem) {
-            DragArmed = true;
-            MouseX = pos.x();
-            MouseY = pos.y();
-        }
+        LeftPressOnModem(m, pos);
     }
     // The pressed figure may be gone (deleted above): it is only looked up.
     ActiveModem = deleting ? nullptr : (Contains(m) ? m : nullptr);

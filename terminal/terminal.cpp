@@ -807,14 +807,18 @@ void Tterminaali::showEvent(QShowEvent* e)
     if (shown_)
         return;
     shown_ = true;
-    if (QMdiSubWindow* sub = SubWindow())
-        connect(sub, &QMdiSubWindow::windowStateChanged, this,
-                [this](Qt::WindowStates before, Qt::WindowStates now) {
-                    if ((now & Qt::WindowActive) && !(before & Qt::WindowActive))
-                        FormActivate();
-                    else if (!(now & Qt::WindowActive) && (before & Qt::WindowActive))
-                        FormDeactivate();
-                });
+    if (QMdiSubWindow* sub = SubWindow()) {
+        if (QMdiArea* area = sub->mdiArea()) {
+            connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* now) {
+                if (now && now == SubWindow())
+                    FormActivate();
+                else if (Active)
+                    FormDeactivate();
+            });
+            if (area->activeSubWindow() == sub)
+                FormActivate();
+        }
+    }
     // The settings dialog opens once the window stands on the screen.
     QMetaObject::invokeMethod(this, &Tterminaali::FormShow, Qt::QueuedConnection);
 }

@@ -438,6 +438,32 @@ private slots:
         QCOMPARE(b->windowTitle(), QStringLiteral("Setup single modem : default.kof"));
     }
 
+    // A right press on the modem being placed puts it down before its popup;
+    // Escape leaves a running connection alone; a shown properties dialog
+    // follows the selection.
+    void rightPressEscapeAndDialogFollows()
+    {
+        Tpiirtopohja* b = Open(false);
+        Modem* a = Add(100, 100);
+        Modem* m = StartNew(QPoint(400, 200));
+        QTest::mousePress(Canvas(), Qt::RightButton, {}, Centre(m));
+        b->ModemPopup()->hide();
+        QTest::mouseRelease(Canvas(), Qt::RightButton, {}, Centre(m));
+        QVERIFY(!m->Dragging && !b->DraggingModem);
+        QVERIFY(ominaisuus->isVisible());
+        QCOMPARE(b->CurrentModem, m); // the popup's modem
+        QCOMPARE(ominaisuus->Modem, m);
+        Click(a);
+        QCOMPARE(ominaisuus->Modem, a);
+
+        PopupCommand(a, b->Form()->Viiva1);
+        QTest::keyClick(Canvas(), Qt::Key_Escape);
+        QVERIFY(b->Connecting);
+        QTest::mouseMove(Canvas(), Centre(m));
+        Click(m);
+        QCOMPARE(m->RouteParent, a);
+    }
+
     void mobileRoutes()
     {
         Tpiirtopohja* b = Open(false);

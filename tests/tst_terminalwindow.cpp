@@ -1,0 +1,207 @@
+// Terminal windows inside the main window: first showing, the Window-menu
+// entry and tool buttons, factory items, lending the transmit window, scripts
+// and closing.
+#include "serial/comm95.h"
+#include "shell/pohja.h"
+#include "support/answerer.h"
+#include "support/pty.h"
+#include "terminal/asetus.h"
+#include "terminal/mixededit.h"
+#include "terminal/portoptions.h"
+#include "terminal/script.h"
+#include "terminal/terminal.h"
+#include "terminal/transmit.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const int kWait = 10000;
+
+// Answers the next settings dialog: port index com, then OK or Cancel.
+void AnswerSettings(int com, bool ok)
+{
+    QTimer::singleShot(20, [com, ok] {
+        if (!portinasetus || !portinasetus->isVisible()) {
+            AnswerSettings(com, ok);
+            return;
+        }
+        portinasetus->findChild<QRadioButton*>(QStringLiteral("portinnro_%1").arg(com))->setChecked(true);
+        portinasetus->findChild<QPushButton*>(ok ? "OK" : "Peruuta")->click();
+    });
+}
+}  // namespace
+
+class TestTerminalWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void firstShowRegistersAndCaptionFollows();
+    void cancelledFirstDialogCloses();
+    void factoryItemsOnlyInFactoryMode();
+    void transmitMovesToTheLastTerminal();
+    void shiftFunctionKeysSendScripts();
+
+private:
+    // A terminal opened as the main window opens one, on COM index com.
+    QPointer<Tterminaali> OpenTerminal(int com);
+
+    QTemporaryDir dir_;
+    PtyPair pty_[2];
+    std::unique_ptr<RecordingAnswerer> answers_;
+};
+
+void TestTerminalWindow::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    const QString ini = dir_.filePath("kelvat3.ini");
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Ports]\r\n");
+    for (int i = 0; i < 2; ++i)
+        f.write(QStringLiteral("COM%1=%2\r\n").arg(i + 1).arg(pty_[i].SlavePath()).toUtf8());
+    f.close();
+    qputenv("KELVAT_INI", ini.toLocal8Bit());
+    answers_ = std::make_unique<RecordingAnswerer>();
+    Pohjafrm = new TPohjafrm({"kelvat3"});
+    Pohjafrm->show();
+    PortSettingsDialog();
+    Lahetys = new TLahetys(Pohjafrm);
+}
+
+void TestTerminalWindow::cleanupTestCase()
+{
+    delete Pohjafrm;
+}
+
+void TestTerminalWindow::cleanup()
+{
+    for (QMdiSubWindow* sub : Pohjafrm->MdiArea()->subWindowList())
+        sub->close();
+    QVERIFY(SpinUntil([] { return Pohjafrm->MdiArea()->subWindowList().isEmpty(); }, kWait));
+    Lahetys->hide();
+}
+
+QPointer<Tterminaali> TestTerminalWindow::OpenTerminal(int com)
+{
+    AnswerSettings(com, true);
+    QPointer<Tterminaali> t = new Tterminaali;
+    Pohjafrm->AddChild(t);
+    SpinUntil([&] { return t && t->CommPort1->IsOpen() && !portinasetus->isVisible(); }, kWait);
+    return t;
+}
+
+void TestTerminalWindow::firstShowRegistersAndCaptionFollows()
+{
+    QPointer<Tterminaali> t = OpenTerminal(0);
+    QVERIFY(t);
+    QVERIFY(SpinUntil([] { return Pohjafrm->TerminalItems().size() == 1; }, kWait));
+    QCOMPARE(Pohjafrm->TerminalItems().first()->text(), t->windowTitle());
+    QVERIFY(t->windowTitle().startsWith("COM1: "));
+    Pohjafrm->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(t->parentWidget()));
+    QVERIFY(SpinUntil([&] { return t->Active; }, kWait));
+    QVERIFY(Pohjafrm->SetupBtn->isEnabled());
+    QVERIFY(!Pohjafrm->DrawingBtn->isEnabled());
+
+    t->ProgSettings1Click();
+    QCOMPARE(Pohjafrm->TerminalItems().first()->text(), QString("COM1: Program mode default settings"));
+    t->ProgSettings1Click();
+    QCOMPARE(Pohjafrm->TerminalItems().first()->text(), t->windowTitle());
+
+    t->ProgSettings1Click();  // closing in program mode still removes the entry
+    qobject_cast<QMdiSubWindow*>(t->parentWidget())->close();
+    QVERIFY(SpinUntil([&] { return !t; }, kWait));
+    QVERIFY(Pohjafrm->TerminalItems().isEmpty());
+    QCOMPARE(portinasetus->UsedPortMask(), 0);
+    QVERIFY(!Pohjafrm->SetupBtn->isEnabled());
+    QVERIFY(Pohjafrm->DrawingBtn->isEnabled());
+}
+
+void TestTerminalWindow::cancelledFirstDialogCloses()
+{
+    AnswerSettings(1, false);
+    QPointer<Tterminaali> t = new Tterminaali;
+    Pohjafrm->AddChild(t);
+    QVERIFY(SpinUntil([&] { return !t; }, kWait));
+    QVERIFY(Pohjafrm->TerminalItems().isEmpty());
+    QCOMPARE(portinasetus->UsedPortMask(), 0);
+}
+
+void TestTerminalWindow::factoryItemsOnlyInFactoryMode()
+{
+    QPointer<Tterminaali> t = OpenTerminal(0);
+    QVERIFY(t);
+    QMenu* function = t->MergedMenus().first();
+    QCOMPARE(function->title(), QString("&Function"));
+    QCOMPARE(t->MergedMenus().last()->title(), QString("&Edit"));
+    auto* multi = t->findChild<QAction*>("MultiFlash1");
+    auto* radio = t->findChild<QAction*>("RadioTest1");
+    for (bool factory : {false, true}) {
+        Pohjafrm->FactoryMode = factory;
+        emit function->aboutToShow();
+        QCOMPARE(multi->isVisible(), factory);
+        QCOMPARE(radio->isVisible(), factory);
+    }
+    Pohjafrm->FactoryMode = false;
+}
+
+void TestTerminalWindow::transmitMovesToTheLastTerminal()
+{
+    QPointer<Tterminaali> a = OpenTerminal(0);
+    QPointer<Tterminaali> b = OpenTerminal(1);
+    QVERIFY(a && b);
+    a->Lhetys1Click();
+    QVERIFY(Lahetys->isVisible());
+    QCOMPARE(Lahetys->Owner.data(), a.data());
+    QVERIFY(a->OwnsTransmit);
+    QVERIFY(!a->Active);
+    QCOMPARE(Lahetys->windowTitle(), QString("Transmit window COM1:"));
+    auto* item = a->findChild<QAction*>("Lhetys1");
+    emit a->MergedMenus().first()->aboutToShow();
+    QVERIFY(!item->isEnabled());  // not while the window is shown
+    Lahetys->hide();
+    b->Lhetys1Click();
+    QCOMPARE(Lahetys->Owner.data(), b.data());
+    QVERIFY(!a->OwnsTransmit);
+    QVERIFY(b->OwnsTransmit);
+    QCOMPARE(Lahetys->windowTitle(), QString("Transmit window COM2:"));
+    // The owner closing hides the window.
+    qobject_cast<QMdiSubWindow*>(b->parentWidget())->close();
+    QVERIFY(SpinUntil([&] { return !b; }, kWait));
+    QVERIFY(!Lahetys->isVisible());
+    QVERIFY(!Lahetys->Owner);
+}
+
+void TestTerminalWindow::shiftFunctionKeysSendScripts()
+{
+    std::unique_ptr<TScriptSetup> scripts(ScriptSetup ? nullptr : new TScriptSetup);
+    if (scripts)
+        ScriptSetup = scripts.get();
+    ScriptSetup->RichEdit(3)->setPlainText("three");
+    QPointer<Tterminaali> t = OpenTerminal(1);
+    QVERIFY(t);
+    pty_[1].Read(0, 100);
+    QTest::keyClick(t->Teksti(), Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(pty_[1].Read(5, kWait), QByteArray("three"));
+    QTest::keyClick(t->Teksti(), Qt::Key_F3, Qt::ShiftModifier | Qt::ControlModifier);
+    QTest::keyClick(t->Teksti(), Qt::Key_F3);
+    QCOMPARE(pty_[1].Read(0, 400), QByteArray());
+    if (scripts)
+        ScriptSetup = nullptr;
+}
+
+QTEST_MAIN(TestTerminalWindow)
+#include "tst_terminalwindow.moc"
