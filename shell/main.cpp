@@ -4,6 +4,11 @@
 #include "shell/about.h"
 #include "shell/application.h"
 #include "shell/pohja.h"
+#include "terminal/asetus.h"
+#include "terminal/rxtxsaat.h"
+#include "terminal/script.h"
+#include "terminal/terminal.h"
+#include "terminal/transmit.h"
 
 #include <exception>
 
@@ -14,8 +19,21 @@ namespace {
 void CreateForms(const QStringList& args)
 {
     Pohjafrm = new TPohjafrm(args);
+    puskuriensaato = new Tpuskuriensaato(Pohjafrm);
+    ScriptSetup = new TScriptSetup;
     info = new Tinfo(Pohjafrm);
     aboutfrm = new Taboutfrm(Pohjafrm);
+    Lahetys = new TLahetys;
+    portinasetus = new Tportinasetus(Pohjafrm);
+}
+
+// The main window goes first: its terminals still reach the other windows
+// while they are destroyed.
+void DestroyForms()
+{
+    delete Pohjafrm;
+    delete Lahetys;
+    delete ScriptSetup;
 }
 
 }  // namespace
@@ -37,6 +55,6 @@ int main(int argc, char** argv)
     } catch (const std::exception& error) {
         ShowException(error);
     }
-    delete Pohjafrm;
+    DestroyForms();
     return code;
 }

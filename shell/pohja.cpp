@@ -11,6 +11,9 @@
 #include "shell/mdichild.h"
 #include "shell/remotestart.h"
 #include "shell/toolicons.h"
+#include "serial/comm95.h"
+#include "terminal/rxtxsaat.h"
+#include "terminal/terminal.h"
 #include "ui_pohja.h"
 
 #include <QApplication>
@@ -95,6 +98,15 @@ void TPohjafrm::ConnectCommands()
     on(ui->CopyBtn, [this] { EditCommand(1); });
     on(ui->PasteBtn, [this] { EditCommand(2); });
     on(ui->SpeedButton1, [this] { RunPrinterSetup(); });
+    on(ui->PrintBtn, [this] { PrintCommand(); });
+    on(ui->SetupBtn, [this] {
+        if (Tterminaali* terminal = ActiveTerminal())
+            terminal->Asetukset1Click(ui->SetupBtn);
+    });
+    on(ui->ProgramBtn, [this] {
+        if (Tterminaali* terminal = ActiveTerminal())
+            terminal->ProgSettings1Click();
+    });
     connect(ui->Tiedosto1, &QMenu::aboutToShow, this, [this] {
         ui->Flashmonta1->setVisible(FactoryMode);
         ui->Flashmonta1->setEnabled(FactoryMode);
@@ -155,21 +167,39 @@ void TPohjafrm::FormClose()
 void TPohjafrm::RemoteStart()
 {
     const RemoteStartArgs args = ParseRemoteStart(remoteArgs_);
+    if (!args.error.isEmpty()) {
+        // A bad index is never passed on to the flash dialog.
+        MessageBox(args.error, QString(), MsgButtons::Ok, MsgIcon::Error);
+        EndUnattended();
+        return;
+    }
+    StartMultiFlashAuto(args);
+}
+
+// The four-port dialog's automatic start joins here once the dialog exists
+// (it takes the missing-file path for an empty file name itself).
+void TPohjafrm::StartMultiFlashAuto(const RemoteStartArgs& args)
+{
     OpenMultiFlash();
     TCMultiFlashDlg* dialog = CMultiFlashDlg;
     // The dialog ends the unattended run; the program then closes, telling a
     // calling script by its exit status whether every position succeeded.
-    connect(dialog, &TCMultiFlashDlg::AutomaticRunEnded, this, [this](bool failed) {
-        exitCode_ = failed ? 1 : 0;
-        close();
-    }, Qt::QueuedConnection);
-    if (!args.error.isEmpty()) {
-        MessageBox(args.error, QString(), MsgButtons::Ok, MsgIcon::Error);
-        exitCode_ = 1;
-        close();
-        return;
-    }
+    connect(
+        dialog, &TCMultiFlashDlg::AutomaticRunEnded, this,
+        [this](bool failed) {
+            if (failed)
+                EndUnattended();
+            else
+                close();
+        },
+        Qt::QueuedConnection);
     dialog->StartAuto(args.basePort, args.portMask, args.update ? 1 : 0, args.fileName);
+}
+
+void TPohjafrm::EndUnattended()
+{
+    exitCode_ = 1;
+    close();
 }
 
 bool TPohjafrm::event(QEvent* e)
@@ -248,7 +278,13 @@ QMdiArea* TPohjafrm::MdiArea() const
 QMdiSubWindow* TPohjafrm::AddChild(QWidget* child)
 {
     QMdiSubWindow* sub = ui->MdiArea->addSubWindow(child);
-    child->show();
+    sub->show();
+    // The area may activate the window before the child has seen its first
+    // showing; activating it once more lets the child see its activation.
+    if (ui->MdiArea->activeSubWindow() == sub) {
+        ui->MdiArea->setActiveSubWindow(nullptr);
+        ui->MdiArea->setActiveSubWindow(sub);
+    }
     return sub;
 }
 
@@ -299,9 +335,11 @@ void TPohjafrm::AddTerminalWindow(Tterminaali* terminal, const QString& caption)
     item->setStatusTip(QStringLiteral("Open window ") + caption);
     item->setToolTip(item->statusTip());
     connect(item, &QAction::triggered, this, [this, item] { WindowItemClick(item); });
+    // A terminal that goes without saying so leaves no item behind either.
+    connect(terminal, &QObject::destroyed, item, [this, item] { DropTerminalItem(item); });
     ui->Ikkunat1->addAction(item);
     terminalItems_.append({item, terminal});
-    for (Tterminaali*& slot : slots_) {
+    for (QPointer<Tterminaali>& slot : slots_) {
         if (!slot) {
             slot = terminal;
             break;
@@ -318,9 +356,20 @@ void TPohjafrm::RemoveTerminalWindow(Tterminaali* terminal, const QString& capti
             terminalItems_.removeAt(i);
         }
     }
-    for (Tterminaali*& slot : slots_)
+    for (QPointer<Tterminaali>& slot : slots_)
         if (slot == terminal)
             slot = nullptr;
+}
+
+void TPohjafrm::DropTerminalItem(QAction* item)
+{
+    for (int i = 0; i < terminalItems_.size(); ++i) {
+        if (terminalItems_[i].action == item) {
+            terminalItems_.removeAt(i);
+            delete item;
+            return;
+        }
+    }
 }
 
 void TPohjafrm::RenameTerminalWindow(Tterminaali* terminal, const QString& oldCaption,
@@ -345,7 +394,41 @@ QList<QAction*> TPohjafrm::TerminalItems() const
 
 Tterminaali* TPohjafrm::TerminalSlot(int index) const
 {
-    return index >= 0 && index < int(slots_.size()) ? slots_[size_t(index)] : nullptr;
+    return index >= 0 && index < int(slots_.size()) ? slots_[size_t(index)].data() : nullptr;
+}
+
+void TPohjafrm::WindowItemClick(QAction* item)
+{
+    for (const TerminalItem& entry : terminalItems_) {
+        if (entry.action == item && entry.terminal) {
+            BringToFront(entry.terminal);
+            return;
+        }
+    }
+}
+
+void TPohjafrm::MirrorKey(Tterminaali* source, char ch)
+{
+    for (const QPointer<Tterminaali>& slot : slots_) {
+        Tterminaali* target = slot.data();
+        if (!target || target == source || !target->MirrorOption())
+            continue;
+        // Posted: the target types it after the source's key handling ended.
+        QMetaObject::invokeMethod(
+            target, [target, ch] { target->MirroredKey(ch); }, Qt::QueuedConnection);
+    }
+}
+
+void TPohjafrm::MirrorBlock(Tterminaali* source, const QByteArray& bytes)
+{
+    // Collected first: a target's sending may change the slots.
+    QList<QPointer<Tterminaali>> targets;
+    for (const QPointer<Tterminaali>& slot : slots_)
+        if (slot && slot != source && slot->MirrorOption())
+            targets.append(slot);
+    for (const QPointer<Tterminaali>& target : targets)
+        if (target)
+            target->SendBlock(QByteArray(bytes.constData(), bytes.size()), true);
 }
 
 void TPohjafrm::ShowAbout()
@@ -430,24 +513,28 @@ void TPohjafrm::PlaceFlashDialog(QMdiSubWindow* sub, int fromHeight)
 
 void TPohjafrm::OpenNewTerminal()
 {
+    // The terminal asks for its settings and registers itself when first shown.
+    terminaali = new Tterminaali;
+    AddChild(terminaali);
 }
 
 Tterminaali* TPohjafrm::ActiveTerminal() const
 {
-    return nullptr;
+    return dynamic_cast<Tterminaali*>(ActiveChild());
 }
 
 void TPohjafrm::AppActivate()
 {
+    if (Tterminaali* terminal = ActiveTerminal())
+        terminal->Active = true;
+    else if (auto* board = dynamic_cast<Tpiirtopohja*>(ActiveChild()))
+        board->Redraw();
 }
 
 void TPohjafrm::AppDeactivate()
 {
-}
-
-void TPohjafrm::WindowItemClick(QAction* item)
-{
-    Q_UNUSED(item)
+    if (Tterminaali* terminal = ActiveTerminal())
+        terminal->Active = false;
 }
 
 void TPohjafrm::FormMouseUp(const QPoint& globalPos)
@@ -460,31 +547,72 @@ void TPohjafrm::FormMouseUp(const QPoint& globalPos)
 
 void TPohjafrm::SpeedPanelMouseDown()
 {
+    Tterminaali* terminal = ActiveTerminal();
+    if (terminal && puskuriensaato)
+        puskuriensaato->Open(terminal);
 }
 
 void TPohjafrm::EditCommand(int which)
 {
-    Q_UNUSED(which)
+    QWidget* child = ActiveChild();
+    if (!child)
+        return;
+    Tterminaali* terminal = ActiveTerminal();
+    if (OpenBtn->isEnabled() && terminal) {
+        if (which == 0)
+            terminal->Leikkaa1Click();
+        else if (which == 1)
+            terminal->Kopioi1Click();
+        else
+            terminal->Liit1Click();
+    } else if (!OpenBtn->isEnabled()) {
+        BoardEditCommand(child, which);
+    }
 }
 
-void TPohjafrm::MirrorKey(Tterminaali* source, char ch)
+// Cut puts the drawing board into delete mode, copy and paste into copy mode.
+void TPohjafrm::BoardEditCommand(QWidget* child, int which)
 {
-    Q_UNUSED(source)
-    Q_UNUSED(ch)
+    auto* board = dynamic_cast<Tpiirtopohja*>(child);
+    if (!board)
+        return;
+    if (which == 0)
+        board->Poista2Click();
+    else
+        board->Copy2Click();
 }
 
-void TPohjafrm::MirrorBlock(Tterminaali* source, const QByteArray& bytes)
+void TPohjafrm::PrintCommand()
 {
-    Q_UNUSED(source)
-    Q_UNUSED(bytes)
+    if (Tterminaali* terminal = ActiveTerminal())
+        terminal->Print1Click();
+    // The drawing board's graph print joins here once the board exists.
 }
 
 void TPohjafrm::ReleasePorts(int mask)
 {
-    Q_UNUSED(mask)
+    HandOverPorts(mask, false);
 }
 
 void TPohjafrm::RestorePorts(int mask)
 {
-    Q_UNUSED(mask)
+    HandOverPorts(mask, true);
+}
+
+void TPohjafrm::HandOverPorts(int mask, bool restore)
+{
+    const QList<QWidget*> children = MdiChildren();
+    if (children.size() < 2)
+        return;
+    for (QWidget* child : children) {
+        auto* terminal = dynamic_cast<Tterminaali*>(child);
+        if (!terminal || !terminal->CommPort1)
+            continue;
+        if (!(mask & (1 << int(terminal->CommPort1->Portin_nro()))))
+            continue;
+        if (restore)
+            terminal->RestorePort();
+        else
+            terminal->ReleasePort();
+    }
 }

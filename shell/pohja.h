@@ -16,6 +16,7 @@ class QMdiSubWindow;
 class QMenu;
 class QPrinter;
 class Tterminaali;
+struct RemoteStartArgs;
 namespace Ui {
 class TPohjafrm;
 }
@@ -126,20 +127,27 @@ protected:
 private:
     struct TerminalItem {
         QAction* action;
-        Tterminaali* terminal;
+        QPointer<Tterminaali> terminal;
     };
 
     void ConnectCommands();
     void FormCreate(const QStringList& args);
     void FormClose();
     void RemoteStart();
+    void StartMultiFlashAuto(const RemoteStartArgs& args);
+    // Ends an unattended run that could not be done: exit status 1.
+    void EndUnattended();
     void UpdateMenus();
     void AppActivate();
     void AppDeactivate();
     void WindowItemClick(QAction* item);
     void FormMouseUp(const QPoint& globalPos);
     void SpeedPanelMouseDown();
+    void HandOverPorts(int mask, bool restore);
     void EditCommand(int which);
+    void BoardEditCommand(QWidget* child, int which);
+    void PrintCommand();
+    void DropTerminalItem(QAction* item);
     bool BringToFront(QWidget* window);
     void PlaceFlashDialog(QMdiSubWindow* sub, int fromHeight);
     Tterminaali* ActiveTerminal() const;
@@ -147,7 +155,7 @@ private:
     std::unique_ptr<Ui::TPohjafrm> ui;
     std::unique_ptr<QPrinter> printer_;
     QList<TerminalItem> terminalItems_;
-    std::array<Tterminaali*, 10> slots_{};
+    std::array<QPointer<Tterminaali>, 10> slots_;
     QStringList remoteArgs_;
     int exitCode_ = 0;
 };

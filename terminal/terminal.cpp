@@ -119,6 +119,10 @@ Tterminaali::Tterminaali(QWidget* parent)
     rtsRelease_->setTimerType(Qt::PreciseTimer);
     rtsRelease_->setInterval(1);
     connect(rtsRelease_, &QTimer::timeout, this, &Tterminaali::FinishRtsRelease);
+    refresh_ = new QTimer(this);
+    refresh_->setSingleShot(true);
+    refresh_->setInterval(50);
+    connect(refresh_, &QTimer::timeout, this, &Tterminaali::RefreshDisplay);
     logFolder_ = ExecutableFolder();
     ConnectMenus();
     FormCreate();
@@ -128,6 +132,7 @@ Tterminaali::~Tterminaali()
 {
     // Also when the program ends without the close handler: the port goes
     // with the component, the entry and the bit with the window.
+    disconnect(activation_);
     SetPortActive(*CommPort1, false);
     if (HoldsPortBit && portinasetus)
         portinasetus->MarkPortFree(PortIndex(*CommPort1));
@@ -242,18 +247,35 @@ void Tterminaali::cr_intervalTimer()
 void Tterminaali::ShowReceived(const QByteArray& bytes)
 {
     const bool cr = HasCR(bytes);
-    const bool quiet = !Active && ui->teksti->document()->blockCount() > VisibleLines && cr;
-    if (quiet)
-        SetRedraw(false);
     int count = 0;
     for (const DisplayRun& run : FormatBlock(bytes, ViewType))
         count += AppendText(run.text, run.colour);
-    if (!Active && ui->teksti->document()->blockCount() > VisibleLines && cr) {
+    // A background terminal whose text is longer than its view, given a line
+    // break, and any terminal whose line wrapped, shows the end at the refresh.
+    if ((!Active && ui->teksti->document()->blockCount() > VisibleLines && cr) || count != 0)
+        scrollPending_ = true;
+}
+
+void Tterminaali::ScheduleRefresh()
+{
+    // Ticks come every 20 ms; the view is laid out and drawn at most every
+    // refresh interval, not once per batch.
+    SetRedraw(false);
+    if (!refresh_->isActive())
+        refresh_->start();
+}
+
+void Tterminaali::RefreshDisplay()
+{
+    QTextCursor end(ui->teksti->document());
+    end.movePosition(QTextCursor::End);
+    ui->teksti->setTextCursor(end);
+    if (scrollPending_)
         ScrollToEnd();
-    } else if (count != 0) {
-        SetRedraw(false);
-        ScrollToEnd();
-    }
+    scrollPending_ = false;
+    if (Logging())
+        ui->Logilappu->setPlainText(QStringLiteral("Logifile write in progress\n%1 Bytes")
+                                        .arg(log_.Bytes()));
     SetRedraw(true);
 }
 
@@ -266,7 +288,7 @@ int Tterminaali::AppendText(const QByteArray& text, int colour)
     QTextCharFormat format;
     format.setForeground(ColourOf(colour));
     c.insertText(DisplayText(shown), format);
-    ui->teksti->setTextCursor(c);
+    ScheduleRefresh();
     if (Logging())
         LogText(shown);
     return count;
@@ -302,6 +324,7 @@ void Tterminaali::TrimDisplay()
     if (trimming_ || doc->characterCount() <= kTrimAbove)
         return;
     trimming_ = true;
+    const bool redraw = ui->teksti->viewport()->updatesEnabled();
     SetRedraw(false);
     const int total = doc->characterCount();
     int cut = 0;
@@ -318,7 +341,7 @@ void Tterminaali::TrimDisplay()
     c.setPosition(qMin(cut, total - 1), QTextCursor::KeepAnchor);
     c.removeSelectedText();
     wrapBlock_ = -1;
-    SetRedraw(true);
+    SetRedraw(redraw);
     trimming_ = false;
 }
 
@@ -352,11 +375,8 @@ void Tterminaali::resizeEvent(QResizeEvent* e)
 
 void Tterminaali::LogText(const QByteArray& text)
 {
-    if (log_.Write(text)) {
-        ui->Logilappu->setPlainText(QStringLiteral("Logifile write in progress\n%1 Bytes")
-                                        .arg(log_.Bytes()));
-        return;
-    }
+    if (log_.Write(text))
+        return;  // the byte count is shown at the next refresh
     StopLog();
     ShowMessage(log_.ErrorText());
 }
@@ -809,12 +829,13 @@ void Tterminaali::showEvent(QShowEvent* e)
     shown_ = true;
     if (QMdiSubWindow* sub = SubWindow()) {
         if (QMdiArea* area = sub->mdiArea()) {
-            connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* now) {
-                if (now && now == SubWindow())
-                    FormActivate();
-                else if (Active)
-                    FormDeactivate();
-            });
+            activation_ = connect(area, &QMdiArea::subWindowActivated, this,
+                                  [this](QMdiSubWindow* now) {
+                                      if (now && now == SubWindow())
+                                          FormActivate();
+                                      else if (Active)
+                                          FormDeactivate();
+                                  });
             if (area->activeSubWindow() == sub)
                 FormActivate();
         }

@@ -169,6 +169,8 @@ private:
     bool tekstiKeyDown(QKeyEvent* key);
     void KeyTyped(char key, bool fromMirror);
     void TrimDisplay();
+    void ScheduleRefresh();
+    void RefreshDisplay();
     void ScrollToEnd();
     void SetRedraw(bool on);
     void LogText(const QByteArray& text);
@@ -191,6 +193,8 @@ private:
     LineEndTracker lineEnds_;
     TerminalLog log_;
     QTimer* rtsRelease_;
+    QTimer* refresh_;
+    bool scrollPending_ = false;
     QElapsedTimer rtsSince_;
     bool rtsDrained_ = false;
     QString logFolder_;
@@ -199,7 +203,7 @@ private:
     mutable int wrapBlock_ = -1;
     mutable int wrapLength_ = 0;
     mutable qint64 wrapWidth_ = 0;
-    QString registeredCaption_;  // the caption the Window-menu entry bears
+    QMetaObject::Connection activation_;
     bool registered_ = false;
     bool shown_ = false;
     bool closing_ = false;

@@ -29,7 +29,8 @@ bool TypedByte(int key, Qt::KeyboardModifiers modifiers, const QString& text, ch
     default:
         break;
     }
-    if (ctrl || text.size() != 1 || !text[0].isPrint())
+    // AltGr arrives as Ctrl+Alt and makes ordinary characters.
+    if ((ctrl && !alt) || text.size() != 1 || !text[0].isPrint())
         return false;
     const QByteArray b = ToCp1252(text);
     if (b.size() != 1 || (b[0] == '?' && text[0] != QLatin1Char('?')))

@@ -1,5 +1,6 @@
 // The main window's tool bar, menus, menu merging of MDI children, exit path,
 // tool-button protocol and about box.
+#include "designer/piirtopohja.h"
 #include "shell/about.h"
 #include "shell/mdichild.h"
 #include "shell/pohja.h"
@@ -77,6 +78,7 @@ private slots:
     {
         qputenv("KELVAT_INI", dir_.filePath("prog.ini").toLocal8Bit());
         qputenv("KELVAT_INSTALL", dir_.filePath("none.ini").toLocal8Bit());
+        qputenv("KELVAT_KMF_DIR", dir_.path().toLocal8Bit());
         w_ = std::make_unique<TPohjafrm>(QStringList{"kelvat3"});
         Pohjafrm = w_.get();
         w_->show();
@@ -272,6 +274,34 @@ private slots:
         for (QAction* b : {w_->CutBtn, w_->CopyBtn, w_->PasteBtn, w_->PrintBtn,
                            w_->SpeedButton1, w_->TietojaBtn})
             QVERIFY(b->isEnabled());
+    }
+
+    void oneDrawingBoardAndItsEditModes()
+    {
+        RecordingAnswerer answers(MsgAnswer::Yes);
+        w_->DrawingBtn->trigger();
+        QVERIFY(piirtopohja);
+        Tpiirtopohja* board = piirtopohja.data();
+        QCOMPARE(w_->MdiChildren(), QList<QWidget*>({board}));
+        QVERIFY(!board->SingleMode);
+        QVERIFY(!w_->OpenBtn->isEnabled());
+        // The menu item is never disabled; it brings the open board forward.
+        Action("SingleModemSetup1")->trigger();
+        QCOMPARE(w_->MdiChildren(), QList<QWidget*>({board}));
+
+        w_->CutBtn->trigger();
+        QVERIFY(board->DeleteMode);
+        w_->PasteBtn->trigger();
+        QVERIFY(board->CopyMode);
+        QVERIFY(!board->DeleteMode);
+        w_->CutBtn->trigger();
+        w_->CopyBtn->trigger();
+        QVERIFY(board->CopyMode);
+        QVERIFY(!board->DeleteMode);
+        // With OpenBtn enabled (a terminal took the buttons) the board is left alone.
+        w_->OpenBtn->setEnabled(true);
+        w_->CutBtn->trigger();
+        QVERIFY(!board->DeleteMode);
     }
 
     void aboutBox_data()

@@ -257,8 +257,10 @@ void TestTerminal::logHoldsWhatTheDisplayGot()
     const QByteArray want = "\\41\r\n\\0D\\42x\r\ny\xe4";  // the dropped LF is not logged
     QCOMPARE(FileBytes(path), want);
     QCOMPARE(t->LogBytes(), want.size());
-    QCOMPARE(t->Logilappu()->toPlainText(),
-             QStringLiteral("Logifile write in progress\n%1 Bytes").arg(want.size()));
+    QVERIFY(SpinUntil([&] {
+        return t->Logilappu()->toPlainText()
+               == QStringLiteral("Logifile write in progress\n%1 Bytes").arg(want.size());
+    }, kWait));
     t->StopLog();
     QVERIFY(!t->Logging());
     QVERIFY(!t->Logilappu()->isVisibleTo(t.get()));
