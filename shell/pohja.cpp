@@ -94,6 +94,7 @@ void TPohjafrm::ConnectCommands()
     on(ui->Limittin1, [this] { ui->MdiArea->cascadeSubWindows(); });
     on(ui->Jrjest1, [this] { ui->MdiArea->tileSubWindows(); });
     on(ui->Lopeta1, [this] { close(); });
+    on(ui->makekmf1, [this] { MakeKmf(); });
     on(ui->CutBtn, [this] { EditCommand(0); });
     on(ui->CopyBtn, [this] { EditCommand(1); });
     on(ui->PasteBtn, [this] { EditCommand(2); });
@@ -435,7 +436,6 @@ void TPohjafrm::ShowAbout()
 {
     if (!aboutfrm)
         return;
-    aboutfrm->adjustSize();
     const QPoint centre = mapToGlobal(QPoint(width() / 2, height() / 2));
     aboutfrm->move(centre.x() - aboutfrm->width() / 2, centre.y() - aboutfrm->height() / 2);
     aboutfrm->exec();
@@ -481,6 +481,11 @@ void TPohjafrm::OpenDrawingBoard(bool singleMode)
     QMdiSubWindow* sub = AddChild(new Tpiirtopohja(singleMode));
     if (!singleMode)
         sub->showMaximized();
+}
+
+// The builder of definition files joins here once it exists.
+void TPohjafrm::MakeKmf()
+{
 }
 
 void TPohjafrm::OpenSingleFlash()

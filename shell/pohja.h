@@ -107,6 +107,8 @@ public:
     void OpenSingleFlash();
     void OpenMultiFlash();
     void ShowAbout();
+    // Factory mode: builds a definition file from a tab-separated export.
+    void MakeKmf();
     // The printer setup dialog, shared with the drawing board's print setup.
     void RunPrinterSetup();
     QPrinter* Printer();

@@ -329,6 +329,7 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(aboutfrm->result(), int(QDialog::Accepted));
         QCOMPARE(aboutfrm->windowTitle(), QString("About"));
+        QCOMPARE(aboutfrm->size(), QSize(275, 126));
         const QPoint centre = w_->mapToGlobal(QPoint(w_->width() / 2, w_->height() / 2));
         QVERIFY(qAbs(aboutfrm->frameGeometry().center().x() - centre.x()) <= 4);
         QVERIFY(qAbs(aboutfrm->frameGeometry().center().y() - centre.y()) <= 4);

@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <functional>
 #include <QTimer>
 #include <QtTest>
 
@@ -41,6 +43,7 @@ class TstPohjaTerminals : public QObject
     std::unique_ptr<TPohjafrm> w_;
     std::unique_ptr<RecordingAnswerer> answers_;
     QTimer acceptor_;  // accepts the port settings dialog whenever it is up
+    std::function<void(Tportinasetus*)> beforeOk_;  // what the user changes first
     QList<QPointer<Tterminaali>> loose_;  // terminals made outside the MDI area
 
     // A new terminal through the main window's command; its settings dialog
@@ -80,29 +83,36 @@ class TstPohjaTerminals : public QObject
 private slots:
     void initTestCase()
     {
-        QByteArray ports = "[Ports]\r\n";
         for (int i = 0; i < kPorts; ++i) {
             ptys_[i] = std::make_unique<PtyPair>();
             QVERIFY(ptys_[i]->IsOpen());
-            ports += "COM" + QByteArray::number(i + 1) + '=' + ptys_[i]->SlavePath().toLocal8Bit() +
-                     "\r\n";
         }
-        const QString ini = dir_.filePath("prog.ini");
-        qputenv("KELVAT_INI", ini.toLocal8Bit());
+        qputenv("KELVAT_INI", dir_.filePath("prog.ini").toLocal8Bit());
         qputenv("KELVAT_INSTALL", dir_.filePath("none.ini").toLocal8Bit());
-        QFile f(ini);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(ports);
-        f.close();
-        connect(&acceptor_, &QTimer::timeout, this, [] {
-            if (auto* d = qobject_cast<Tportinasetus*>(QApplication::activeModalWidget()))
-                d->OKClick();
+        connect(&acceptor_, &QTimer::timeout, this, [this] {
+            auto* d = qobject_cast<Tportinasetus*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            if (beforeOk_)
+                beforeOk_(d);
+            beforeOk_ = nullptr;
+            d->OKClick();
         });
         acceptor_.start(10);
     }
 
     void init()
     {
+        // Only the port map: no settings saved by an earlier case, so new
+        // terminals take COM1, COM2, ... in turn.
+        QByteArray ports = "[Ports]\r\n";
+        for (int i = 0; i < kPorts; ++i)
+            ports += "COM" + QByteArray::number(i + 1) + '=' +
+                     ptys_[i]->SlavePath().toLocal8Bit() + "\r\n";
+        QFile f(dir_.filePath("prog.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(ports);
+        f.close();
         answers_ = std::make_unique<RecordingAnswerer>();
         w_ = std::make_unique<TPohjafrm>(QStringList{"kelvat3"});
         Pohjafrm = w_.get();
@@ -153,11 +163,18 @@ private slots:
         w_->ProgramBtn->trigger();
         QCOMPARE(itemA->text(), firstA);
 
-        // A new caption after settings changed renames as well.
-        a->CommPort1->SetBaudrate(TCommPort::br_19200);
-        a->UpdateCaption();
-        QVERIFY(a->windowTitle().contains("19200"));
+        // Settings accepted with another bit rate rename as well.
+        beforeOk_ = [](Tportinasetus* d) {
+            for (QRadioButton* r : d->findChildren<QRadioButton*>())
+                if (r->text() == "19200")
+                    r->click();
+        };
+        w_->SetupBtn->trigger();
+        QVERIFY(!beforeOk_);
+        QVERIFY2(a->windowTitle().contains("19200"), qPrintable(a->windowTitle()));
         QCOMPARE(itemA->text(), a->windowTitle());
+        QCOMPARE(itemA->statusTip(), "Open window " + firstA);
+        QCOMPARE(itemB->text(), b->windowTitle());
 
         QPointer<Tterminaali> gone = a;
         a->close();
@@ -285,6 +302,31 @@ private slots:
         c3->SendBlock("again");
         QCOMPARE(Pty(3).Read(5, 10000), QByteArray("again"));
         QVERIFY(answers_->Texts().isEmpty());
+    }
+
+    void applicationActivation()
+    {
+        Tterminaali* t = OpenTerminal();
+        QVERIFY(t);
+        QTRY_VERIFY(t->Active);
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        QVERIFY(!t->Active);
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        QVERIFY(t->Active);
+    }
+
+    void typedKeyReachesMirrorTargets()
+    {
+        Tterminaali* source = LooseTerminal(1, true);
+        LooseTerminal(2, true);
+        LooseTerminal(3, false);
+        source->Active = true;
+        QTest::keyClick(source->Teksti(), Qt::Key_Q, Qt::NoModifier);
+        QCOMPARE(Pty(1).Read(1, 10000), QByteArray("q"));
+        QCOMPARE(Pty(2).Read(1, 10000), QByteArray("q"));
+        QCOMPARE(Drain(1), QByteArray());
+        QCOMPARE(Drain(2), QByteArray());
+        QCOMPARE(Drain(3), QByteArray());
     }
 
     void terminalSwitchesToolButtons()

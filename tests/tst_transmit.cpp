@@ -74,6 +74,7 @@ private slots:
     void cancelInTwoSteps();
     void fileChoiceRefusedWhileRepeating();
     void typingMarksEscapes();
+    void crcOnlyInFactoryMode();
 
     void initTestCase();
     void cleanup();
@@ -228,6 +229,21 @@ void TstTransmit::typingMarksEscapes()
     QCOMPARE(text->BlueRanges(), (Ranges{{1, 3}}));
     Child<QCheckBox>(&window, "mixed_text")->click();
     QVERIFY(text->BlueRanges().isEmpty());
+}
+
+void TstTransmit::crcOnlyInFactoryMode()
+{
+    {
+        TLahetys window;
+        QVERIFY(Child<QCheckBox>(&window, "CRC_text")->isHidden());
+    }
+    TPohjafrm main(QStringList{"kelvat3"});
+    main.FactoryMode = true;
+    Pohjafrm = &main;
+    TLahetys window;
+    QVERIFY(!Child<QCheckBox>(&window, "CRC_text")->isHidden());
+    QVERIFY(!Child<QCheckBox>(&window, "CRC_text")->isChecked());
+    Pohjafrm = nullptr;
 }
 
 void TstTransmit::initTestCase()
