@@ -397,6 +397,27 @@ private slots:
         delete puskuriensaato;
     }
 
+    void restoreThatFailsIsReportedAndStaysClosed()
+    {
+        Tterminaali* c1 = OpenTerminal();
+        Tterminaali* c2 = OpenTerminal();
+        QVERIFY(c1 && c2);
+        const QColor normal = Background(c2);
+        w_->ReleasePorts(2);
+        QVERIFY(!c2->CommPort1->IsOpen());
+        TCommPort holder;  // somebody else takes the device meanwhile
+        holder.SetPortin_nro(TCommPort::COM2);
+        holder.SetActive(true);
+        QVERIFY(holder.IsOpen());
+        answers_->Clear();
+        w_->RestorePorts(2);
+        QVERIFY(!c2->CommPort1->IsOpen());
+        QCOMPARE(Background(c2), normal);
+        QCOMPARE(answers_->Texts().size(), 1);
+        QVERIFY2(answers_->Texts().first().contains("COM2"), qPrintable(answers_->Texts().first()));
+        QVERIFY(c1->CommPort1->IsOpen());
+    }
+
     void nothingWithFewerThanTwoChildren()
     {
         Tterminaali* only = OpenTerminal();
