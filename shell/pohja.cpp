@@ -5,11 +5,11 @@
 #include "platform/message.h"
 #include "platform/postedmessage.h"
 #include "platform/settings.h"
+#include "serial/comm95.h"
 #include "shell/about.h"
 #include "shell/mdichild.h"
 #include "shell/remotestart.h"
 #include "shell/toolicons.h"
-#include "serial/comm95.h"
 #include "terminal/rxtxsaat.h"
 #include "terminal/terminal.h"
 #include "ui_pohja.h"
@@ -106,6 +106,11 @@ void TPohjafrm::ConnectCommands()
         if (Tterminaali* terminal = ActiveTerminal())
             terminal->ProgSettings1Click();
     });
+    ConnectWindowHooks();
+}
+
+void TPohjafrm::ConnectWindowHooks()
+{
     connect(ui->Tiedosto1, &QMenu::aboutToShow, this, [this] {
         ui->Flashmonta1->setVisible(FactoryMode);
         ui->Flashmonta1->setEnabled(FactoryMode);
