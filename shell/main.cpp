@@ -12,7 +12,8 @@
 
 #include <exception>
 
-namespace {
+namespace
+{
 
 // Makes the long-lived windows in their order; the main window comes first
 // so the others can read its factory mode.
@@ -36,7 +37,7 @@ void DestroyForms()
     delete ScriptSetup;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -47,9 +48,9 @@ int main(int argc, char** argv)
     int code = 0;
     try {
         CreateForms(app.arguments());
-        QObject::connect(Pohjafrm, &TPohjafrm::Ended, &app,
-                         [] { QCoreApplication::exit(Pohjafrm->ExitCode()); },
-                         Qt::QueuedConnection);
+        QObject::connect(
+            Pohjafrm, &TPohjafrm::Ended, &app, [] { QCoreApplication::exit(Pohjafrm->ExitCode()); },
+            Qt::QueuedConnection);
         Pohjafrm->show();
         code = app.exec();
     } catch (const std::exception& error) {

@@ -7,11 +7,11 @@
 #include "platform/message.h"
 #include "platform/postedmessage.h"
 #include "platform/settings.h"
+#include "serial/comm95.h"
 #include "shell/about.h"
 #include "shell/mdichild.h"
 #include "shell/remotestart.h"
 #include "shell/toolicons.h"
-#include "serial/comm95.h"
 #include "terminal/rxtxsaat.h"
 #include "terminal/terminal.h"
 #include "ui_pohja.h"
@@ -108,6 +108,11 @@ void TPohjafrm::ConnectCommands()
         if (Tterminaali* terminal = ActiveTerminal())
             terminal->ProgSettings1Click();
     });
+    ConnectWindowHooks();
+}
+
+void TPohjafrm::ConnectWindowHooks()
+{
     connect(ui->Tiedosto1, &QMenu::aboutToShow, this, [this] {
         ui->Flashmonta1->setVisible(FactoryMode);
         ui->Flashmonta1->setEnabled(FactoryMode);

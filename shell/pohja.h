@@ -133,6 +133,8 @@ private:
     };
 
     void ConnectCommands();
+    // Menu openings, child activation and the application's activation.
+    void ConnectWindowHooks();
     void FormCreate(const QStringList& args);
     void FormClose();
     void RemoteStart();
