@@ -4,6 +4,7 @@
 #include "shell/about.h"
 #include "shell/application.h"
 #include "shell/pohja.h"
+#include "shell/toolicons.h"
 #include "terminal/asetus.h"
 #include "terminal/rxtxsaat.h"
 #include "terminal/script.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     // The program ends when the main window has agreed to close, also while
     // some tool window is still shown.
     app.setQuitOnLastWindowClosed(false);
+    app.setWindowIcon(ProgramIcon());
     int code = 0;
     try {
         CreateForms(app.arguments());
