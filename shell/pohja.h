@@ -133,6 +133,8 @@ private:
     };
 
     void ConnectCommands();
+    // Menu openings, child activation and the application's activation.
+    void ConnectWindowHooks();
     void FormCreate(const QStringList& args);
     void FormClose();
     void RemoteStart();
@@ -151,6 +153,7 @@ private:
     void PrintCommand();
     void DropTerminalItem(QAction* item);
     bool BringToFront(QWidget* window);
+    void PlaceFlashDialog(QMdiSubWindow* sub, int fromHeight);
     Tterminaali* ActiveTerminal() const;
 
     std::unique_ptr<Ui::TPohjafrm> ui;
