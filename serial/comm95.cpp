@@ -496,7 +496,7 @@ void TCommPort::QueueWrite(const QByteArray& block)
     ioState_ |= WriteQueued;
 }
 
-bool TCommPort::WriteDirect(const QByteArray& bytes)
+bool TCommPort::WriteDirect(const QByteArray& bytes, const std::atomic<bool>* cancel)
 {
     if (!isOpen_ || !device_)
         return false;
@@ -505,7 +505,7 @@ bool TCommPort::WriteDirect(const QByteArray& bytes)
     QElapsedTimer stalled;
     stalled.start();
     while (r.status == IoStatus::Pending) {
-        if (stalled.elapsed() > 10000) {
+        if (stalled.elapsed() > 10000 || (cancel && cancel->load())) {
             device_->PurgeComm(PURGE_TXABORT);
             return false;
         }

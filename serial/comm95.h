@@ -225,8 +225,9 @@ public:
     QByteArray TakeReceived() const { return received_.isEmpty() ? QByteArray() : received_; }
     // Writes bytes synchronously; for a port opened without background mode,
     // from one thread at a time (the radio test's writer). False when the port
-    // is closed, the device failed, or no byte could leave for 10 s.
-    bool WriteDirect(const QByteArray& bytes);
+    // is closed, the device failed, or no byte could leave for 10 s; also
+    // false, the rest of the write given up, once *cancel (when given) is set.
+    bool WriteDirect(const QByteArray& bytes, const std::atomic<bool>* cancel = nullptr);
     // Bytes queued in the transmit buffer (still counting those of a write
     // whose lahteneet_merkit runs).
     int TxCount() const { return int(txBuffer_.size()); }

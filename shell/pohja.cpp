@@ -5,11 +5,11 @@
 #include "platform/message.h"
 #include "platform/postedmessage.h"
 #include "platform/settings.h"
+#include "serial/comm95.h"
 #include "shell/about.h"
 #include "shell/mdichild.h"
 #include "shell/remotestart.h"
 #include "shell/toolicons.h"
-#include "serial/comm95.h"
 #include "terminal/rxtxsaat.h"
 #include "terminal/terminal.h"
 #include "ui_pohja.h"
@@ -92,6 +92,7 @@ void TPohjafrm::ConnectCommands()
     on(ui->Limittin1, [this] { ui->MdiArea->cascadeSubWindows(); });
     on(ui->Jrjest1, [this] { ui->MdiArea->tileSubWindows(); });
     on(ui->Lopeta1, [this] { close(); });
+    on(ui->makekmf1, [this] { MakeKmf(); });
     on(ui->CutBtn, [this] { EditCommand(0); });
     on(ui->CopyBtn, [this] { EditCommand(1); });
     on(ui->PasteBtn, [this] { EditCommand(2); });
@@ -105,6 +106,11 @@ void TPohjafrm::ConnectCommands()
         if (Tterminaali* terminal = ActiveTerminal())
             terminal->ProgSettings1Click();
     });
+    ConnectWindowHooks();
+}
+
+void TPohjafrm::ConnectWindowHooks()
+{
     connect(ui->Tiedosto1, &QMenu::aboutToShow, this, [this] {
         ui->Flashmonta1->setVisible(FactoryMode);
         ui->Flashmonta1->setEnabled(FactoryMode);
@@ -425,7 +431,6 @@ void TPohjafrm::ShowAbout()
 {
     if (!aboutfrm)
         return;
-    aboutfrm->adjustSize();
     const QPoint centre = mapToGlobal(QPoint(width() / 2, height() / 2));
     aboutfrm->move(centre.x() - aboutfrm->width() / 2, centre.y() - aboutfrm->height() / 2);
     aboutfrm->exec();
@@ -473,6 +478,11 @@ void TPohjafrm::OpenDrawingBoard(bool singleMode)
         sub->showMaximized();
 }
 
+// The builder of definition files joins here once it exists.
+void TPohjafrm::MakeKmf()
+{
+}
+
 void TPohjafrm::OpenSingleFlash()
 {
 }
@@ -497,8 +507,8 @@ void TPohjafrm::AppActivate()
 {
     if (Tterminaali* terminal = ActiveTerminal())
         terminal->Active = true;
-    else if (QWidget* child = ActiveChild())
-        child->update();
+    else if (auto* board = dynamic_cast<Tpiirtopohja*>(ActiveChild()))
+        board->Redraw();
 }
 
 void TPohjafrm::AppDeactivate()
@@ -535,17 +545,21 @@ void TPohjafrm::EditCommand(int which)
             terminal->Kopioi1Click();
         else
             terminal->Liit1Click();
-    } else if (!OpenBtn->isEnabled() && !terminal) {
+    } else if (!OpenBtn->isEnabled()) {
         BoardEditCommand(child, which);
     }
 }
 
-// The drawing board's delete mode (cut) and copy mode (copy, paste) once the
-// board exists; until then nothing.
-void TPohjafrm::BoardEditCommand(QWidget* board, int which)
+// Cut puts the drawing board into delete mode, copy and paste into copy mode.
+void TPohjafrm::BoardEditCommand(QWidget* child, int which)
 {
-    Q_UNUSED(board)
-    Q_UNUSED(which)
+    auto* board = dynamic_cast<Tpiirtopohja*>(child);
+    if (!board)
+        return;
+    if (which == 0)
+        board->Poista2Click();
+    else
+        board->Copy2Click();
 }
 
 void TPohjafrm::PrintCommand()

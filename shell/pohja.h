@@ -107,6 +107,8 @@ public:
     void OpenSingleFlash();
     void OpenMultiFlash();
     void ShowAbout();
+    // Factory mode: builds a definition file from a tab-separated export.
+    void MakeKmf();
     // The printer setup dialog, shared with the drawing board's print setup.
     void RunPrinterSetup();
     QPrinter* Printer();
@@ -131,6 +133,8 @@ private:
     };
 
     void ConnectCommands();
+    // Menu openings, child activation and the application's activation.
+    void ConnectWindowHooks();
     void FormCreate(const QStringList& args);
     void FormClose();
     void RemoteStart();
@@ -145,7 +149,7 @@ private:
     void SpeedPanelMouseDown();
     void HandOverPorts(int mask, bool restore);
     void EditCommand(int which);
-    void BoardEditCommand(QWidget* board, int which);
+    void BoardEditCommand(QWidget* child, int which);
     void PrintCommand();
     void DropTerminalItem(QAction* item);
     bool BringToFront(QWidget* window);

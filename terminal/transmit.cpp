@@ -4,6 +4,7 @@
 #include "platform/message.h"
 #include "platform/postedmessage.h"
 #include "platform/settings.h"
+#include "shell/pohja.h"
 #include "terminal/terminal.h"
 #include "ui_transmit.h"
 
@@ -46,7 +47,8 @@ TLahetys::TLahetys(QWidget* parent) : QMainWindow(parent), ui(new Ui::TLahetys)
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::Window | Qt::WindowStaysOnTopHint);
-    ui->CRC_text->setVisible(false);
+    // The main window exists and knows its mode before this window is made.
+    ui->CRC_text->setVisible(Pohjafrm && Pohjafrm->FactoryMode);
     ui->aika_vali->setText(DefaultDelayText());
     ajastin_.setSingleShot(false);
     connect(&ajastin_, &QTimer::timeout, this, &TLahetys::ajastinTimer);
@@ -242,8 +244,11 @@ bool TLahetys::event(QEvent* e)
 
 void TLahetys::Recolour()
 {
-    if (ui->mixed_text->isChecked())
-        ui->teksti->MarkEscapes(true);
+    if (!ui->mixed_text->isChecked())
+        return;
+    ui->teksti->setUpdatesEnabled(false);
+    ui->teksti->MarkEscapes(true);
+    ui->teksti->setUpdatesEnabled(true);
 }
 
 void TLahetys::mixed_textClick()

@@ -1,0 +1,251 @@
+// The script window: loading and saving, marking escapes, Cancel and Escape,
+// and scripts sent through a terminal onto a pseudo-terminal.
+#include "serial/comm95.h"
+#include "support/answerer.h"
+#include "support/pty.h"
+#include "terminal/mixededit.h"
+#include "terminal/portoptions.h"
+#include "terminal/script.h"
+#include "terminal/scriptsfile.h"
+#include "terminal/terminal.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString Fixture(const QString& name)
+{
+    return QString::fromLocal8Bit(qgetenv("KELVAT_TEST_DATA")) + "/scripts/" + name;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A program ini file and its folder for one test, named to the program by
+// KELVAT_INI; "scripts.txt" lives beside it.
+struct ProgramFolder {
+    QTemporaryDir dir;
+    ProgramFolder() { qputenv("KELVAT_INI", QFile::encodeName(IniPath())); }
+    ~ProgramFolder() { qunsetenv("KELVAT_INI"); }
+    QString IniPath() const { return dir.filePath("kelvat3.ini"); }
+    QString ScriptsPath() const { return dir.filePath("scripts.txt"); }
+};
+
+}  // namespace
+
+class TstScript : public QObject
+{
+    Q_OBJECT
+private slots:
+    void windowIgnoresFlagsWithoutFile();
+    void windowLoadsAndMarksEscapes();
+    void typingMarksEscapes();
+    void cancelAndEscapeHideWithoutSaving();
+    void destroyWhileOpenSaves();
+    void damagedFileReportedAndKept();
+    void saveFailureWritesNoFlags();
+    void shiftKeysSendOnTheWire();
+};
+
+void TstScript::windowIgnoresFlagsWithoutFile()
+{
+    ProgramFolder folder;
+    WriteFile(folder.IniPath(), "[Script texts]\r\nSHIFT F1=1\r\nSHIFT F7=1\r\n");
+    TScriptSetup window;
+    for (int n = 1; n <= kScriptCount; ++n) {
+        QVERIFY(!window.Mixed(n)->isChecked());
+        QVERIFY(window.RichEdit(n)->Bytes().isEmpty());
+    }
+    QVERIFY(window.OkbtnClick(nullptr));
+    QCOMPARE(ReadAll(folder.ScriptsPath()), QByteArray(48, '\0'));
+    const QByteArray ini = ReadAll(folder.IniPath());
+    for (int n = 1; n <= kScriptCount; ++n)
+        QVERIFY2(ini.contains("SHIFT F" + QByteArray::number(n) + "=0\r\n"), ini.constData());
+}
+
+void TstScript::windowLoadsAndMarksEscapes()
+{
+    ProgramFolder folder;
+    WriteFile(folder.ScriptsPath(), ReadAll(Fixture("full.txt")));
+    WriteFile(folder.IniPath(), "[Script texts]\r\nSHIFT F2=1\r\nSHIFT F3=10\r\n");
+    TScriptSetup window;
+    QCOMPARE(window.RichEdit(1)->toPlainText(), QString("ATI\nATZ"));
+    QCOMPARE(window.RichEdit(1)->Bytes(), QByteArray("ATI\r\nATZ"));
+    QCOMPARE(window.RichEdit(3)->Bytes(), QByteArray("\xE4\xF6"));
+    QVERIFY(window.Mixed(2)->isChecked());
+    QVERIFY(window.Mixed(3)->isChecked());
+    QVERIFY(!window.Mixed(1)->isChecked());
+    // The marks follow once the window has run its posted messages.
+    QVERIFY(window.RichEdit(2)->BlueRanges().isEmpty());
+    QCoreApplication::processEvents();
+    using Ranges = QList<QPair<int, int>>;
+    QCOMPARE(window.RichEdit(2)->BlueRanges(), (Ranges{{0, 3}}));
+
+    // Loaded and saved again unchanged, the file is the same byte for byte.
+    QVERIFY(window.OkbtnClick(nullptr));
+    QCOMPARE(ReadAll(folder.ScriptsPath()), ReadAll(Fixture("full.txt")));
+
+    // Unticking shows the text black, ticking marks it again.
+    window.Mixed(2)->click();
+    QCoreApplication::processEvents();
+    QVERIFY(window.RichEdit(2)->BlueRanges().isEmpty());
+    window.Mixed(2)->click();
+    QCoreApplication::processEvents();
+    QCOMPARE(window.RichEdit(2)->BlueRanges(), (Ranges{{0, 3}}));
+}
+
+void TstScript::typingMarksEscapes()
+{
+    ProgramFolder folder;
+    TScriptSetup window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.Mixed(4)->click();
+    MixedTextEdit* editor = window.RichEdit(4);
+    editor->setFocus();
+    QTest::keyClicks(editor, "x\\4");
+    QCoreApplication::processEvents();
+    QVERIFY(editor->BlueRanges().isEmpty());
+    QTest::keyClick(editor, Qt::Key_1);
+    QCoreApplication::processEvents();
+    using Ranges = QList<QPair<int, int>>;
+    QCOMPARE(editor->BlueRanges(), (Ranges{{1, 3}}));
+    QCOMPARE(editor->textCursor().position(), 4);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QCoreApplication::processEvents();
+    QVERIFY(editor->BlueRanges().isEmpty());
+    // Without Mixed the same text stays black.
+    MixedTextEdit* plain = window.RichEdit(5);
+    plain->setFocus();
+    QTest::keyClicks(plain, "\\41");
+    QCoreApplication::processEvents();
+    QVERIFY(plain->BlueRanges().isEmpty());
+}
+
+void TstScript::cancelAndEscapeHideWithoutSaving()
+{
+    ProgramFolder folder;
+    WriteFile(folder.ScriptsPath(), ReadAll(Fixture("full.txt")));
+    TScriptSetup window;
+    for (const bool escape : {false, true}) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MixedTextEdit* editor = window.RichEdit(12);
+        editor->setFocus();
+        QTest::keyClicks(editor, "!");
+        if (escape)
+            QTest::keyClick(editor, Qt::Key_Escape);
+        else
+            QTest::mouseClick(window.findChild<QPushButton*>("peruuta"), Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(ReadAll(folder.ScriptsPath()), ReadAll(Fixture("full.txt")));
+    }
+    // The edited text stays in use for the rest of the run.
+    QCOMPARE(window.RichEdit(12)->Bytes().count('!'), 2);
+}
+
+void TstScript::destroyWhileOpenSaves()
+{
+    ProgramFolder folder;
+    {
+        TScriptSetup hidden;
+        hidden.RichEdit(1)->SetBytes("not saved");
+    }
+    QVERIFY(!QFile::exists(folder.ScriptsPath()));
+    {
+        TScriptSetup shown;
+        shown.show();
+        shown.RichEdit(1)->SetBytes("saved");
+        shown.Mixed(1)->setChecked(true);
+    }
+    const ScriptsFileContent content = ReadScriptsFile(folder.ScriptsPath());
+    QCOMPARE(content.texts[0], QByteArray("saved"));
+    QVERIFY(ReadScriptFlags(folder.IniPath())[0]);
+}
+
+void TstScript::damagedFileReportedAndKept()
+{
+    ProgramFolder folder;
+    WriteFile(folder.ScriptsPath(), ReadAll(Fixture("oversized_length.txt")));
+    RecordingAnswerer answers;
+    TScriptSetup window;
+    QCOMPARE(answers.Requests().size(), 1);
+    QVERIFY(answers.Texts().first().contains("Shift-F2"));
+    QCOMPARE(window.RichEdit(1)->Bytes(), QByteArray("hi"));
+    for (int n = 2; n <= kScriptCount; ++n)
+        QVERIFY(window.RichEdit(n)->Bytes().isEmpty());
+}
+
+void TstScript::saveFailureWritesNoFlags()
+{
+    ProgramFolder folder;
+    // A folder where the file should be: the file cannot be created.
+    QVERIFY(QDir().mkpath(folder.ScriptsPath()));
+    RecordingAnswerer answers;
+    TScriptSetup window;
+    window.show();
+    window.Mixed(1)->setChecked(true);
+    QVERIFY(!window.OkbtnClick(window.findChild<QPushButton*>("Okbtn")));
+    QCOMPARE(answers.Requests().size(), 1);
+    QVERIFY(answers.Texts().first().startsWith("Cannot create file"));
+    QVERIFY(window.isVisible());
+    QVERIFY(!QFile::exists(folder.IniPath()));
+    QDir().rmdir(folder.ScriptsPath());
+}
+
+void TstScript::shiftKeysSendOnTheWire()
+{
+    ProgramFolder folder;
+    PtyPair pty;
+    QVERIFY(pty.IsOpen());
+    WriteFile(folder.IniPath(), "[Ports]\r\nCOM1=" + QFile::encodeName(pty.SlavePath()) + "\r\n");
+    TScriptSetup window;
+    ScriptSetup = &window;
+    window.RichEdit(3)->SetBytes("\\02");
+    window.Mixed(3)->setChecked(true);
+    window.RichEdit(4)->SetBytes("a\r\nb");
+    Tterminaali terminal;
+    terminal.setAttribute(Qt::WA_DeleteOnClose, false);
+    SetPortIndex(*terminal.CommPort1, 0);
+    terminal.CommPort1->SetActive(true);
+    QVERIFY(terminal.CommPort1->IsOpen());
+    QWidget* view = terminal.Teksti();
+
+    QTest::keyClick(view, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(pty.Read(1, 10000), QByteArray("\x02"));
+    window.Mixed(3)->setChecked(false);
+    QTest::keyClick(view, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(pty.Read(3, 10000), QByteArray("\\02"));
+    QTest::keyClick(view, Qt::Key_F4, Qt::ShiftModifier);
+    QCOMPARE(pty.Read(4, 10000), QByteArray("a\r\nb"));
+    // An empty script, F3 alone and Ctrl+Shift+F3 send nothing.
+    QTest::keyClick(view, Qt::Key_F5, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_F3, Qt::ShiftModifier | Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_F3);
+    QCOMPARE(pty.Read(0, 400), QByteArray());
+    // The text as edited is what goes out, saved or not.
+    window.RichEdit(12)->SetBytes("edited");
+    QTest::keyClick(view, Qt::Key_F12, Qt::ShiftModifier);
+    QCOMPARE(pty.Read(6, 10000), QByteArray("edited"));
+    ScriptSetup = nullptr;
+}
+
+QTEST_MAIN(TstScript)
+#include "tst_script.moc"
