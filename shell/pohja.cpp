@@ -157,8 +157,9 @@ void TPohjafrm::FormClose()
     IniFile ini(ProgramIniPath());
     const bool maximised = isMaximized();
     if (!maximised) {
-        // A minimised window keeps the bounds it had before.
-        const QRect r = isMinimized() ? normalGeometry() : QRect(pos(), size());
+        // Frame position and client size, as they are read back at start;
+        // a minimised window still has the bounds it had before.
+        const QRect r(pos(), size());
         ini.WriteInteger(kStartPosition, QStringLiteral("Left"), r.x());
         ini.WriteInteger(kStartPosition, QStringLiteral("Top"), r.y());
         ini.WriteInteger(kStartPosition, QStringLiteral("Width"), r.width());

@@ -132,6 +132,8 @@ private slots:
         }
         const IniFile ini(ini_);
         QCOMPARE(ini.ReadInteger("Start Position", "WindowState", -1), 1);
+        QCOMPARE(ini.ReadInteger("Start Position", "Left", -1), 30);
+        QCOMPARE(ini.ReadInteger("Start Position", "Top", -1), 40);
         QCOMPARE(ini.ReadInteger("Start Position", "Width", -1), 400);
         QCOMPARE(ini.ReadInteger("Start Position", "Height", -1), 300);
         auto w = Start();
