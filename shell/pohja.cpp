@@ -1,6 +1,8 @@
 #include "shell/pohja.h"
 
 #include "designer/piirtopohja.h"
+#include "flash/flash.h"
+#include "flash/mulflash.h"
 #include "platform/ini.h"
 #include "platform/message.h"
 #include "platform/postedmessage.h"
@@ -185,12 +187,20 @@ void TPohjafrm::RemoteStart()
 // (it takes the missing-file path for an empty file name itself).
 void TPohjafrm::StartMultiFlashAuto(const RemoteStartArgs& args)
 {
-    const QString text = args.fileName.isEmpty()
-        ? QStringLiteral("A remote start needs a base port, a port mask, an update flag "
-                         "and a flash file name.")
-        : QStringLiteral("Four-port flashing is not available yet.");
-    MessageBox(text, QString(), MsgButtons::Ok, MsgIcon::Error);
-    EndUnattended();
+    OpenMultiFlash();
+    TCMultiFlashDlg* dialog = CMultiFlashDlg;
+    // The dialog ends the unattended run; the program then closes, telling a
+    // calling script by its exit status whether every position succeeded.
+    connect(
+        dialog, &TCMultiFlashDlg::AutomaticRunEnded, this,
+        [this](bool failed) {
+            if (failed)
+                EndUnattended();
+            else
+                close();
+        },
+        Qt::QueuedConnection);
+    dialog->StartAuto(args.basePort, args.portMask, args.update ? 1 : 0, args.fileName);
 }
 
 void TPohjafrm::EndUnattended()
@@ -486,10 +496,30 @@ void TPohjafrm::MakeKmf()
 
 void TPohjafrm::OpenSingleFlash()
 {
+    if (BringToFront(CSingleFlashDlg))
+        return;
+    CSingleFlashDlg = new TCSingleFlashDlg;
+    PlaceFlashDialog(AddChild(CSingleFlashDlg), frameGeometry().height());
 }
 
 void TPohjafrm::OpenMultiFlash()
 {
+    if (BringToFront(CMultiFlashDlg))
+        return;
+    CMultiFlashDlg = new TCMultiFlashDlg;
+    PlaceFlashDialog(AddChild(CMultiFlashDlg), height());
+}
+
+void TPohjafrm::PlaceFlashDialog(QMdiSubWindow* sub, int fromHeight)
+{
+    // A fixed dialog frame: no resizing, no maximising.
+    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    sub->adjustSize();
+    int top = fromHeight / 2 - sub->height() / 2;
+    if (top > ui->SpeedPanel->height())
+        top -= ui->SpeedPanel->height();
+    sub->move(frameGeometry().width() / 2 - sub->width() / 2, top);
 }
 
 void TPohjafrm::OpenNewTerminal()

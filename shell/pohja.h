@@ -153,6 +153,7 @@ private:
     void PrintCommand();
     void DropTerminalItem(QAction* item);
     bool BringToFront(QWidget* window);
+    void PlaceFlashDialog(QMdiSubWindow* sub, int fromHeight);
     Tterminaali* ActiveTerminal() const;
 
     std::unique_ptr<Ui::TPohjafrm> ui;
