@@ -10,6 +10,7 @@
 #include "terminal/portoptions.h"
 #include "terminal/portsettings.h"
 #include "terminal/script.h"
+#include "terminal/Txtest.h"
 #include "terminal/transmit.h"
 #include "terminal/typedkey.h"
 #include "ui_terminal.h"
@@ -648,6 +649,23 @@ void Tterminaali::MultiFlash1Click()
 
 void Tterminaali::RadioTest1Click()
 {
+    if (!Pohjafrm)
+        return;
+    if (txtestfrm) {
+        // The open one comes to the front, restored when minimised.
+        auto* sub = qobject_cast<QMdiSubWindow*>(txtestfrm->parentWidget());
+        if (sub && sub->isMinimized())
+            sub->showNormal();
+        if (sub && sub->mdiArea())
+            sub->mdiArea()->setActiveSubWindow(sub);
+        txtestfrm->raise();
+        return;
+    }
+    txtestfrm = new Ttxtestfrm;  // opens itself as a child of the main window
+    auto* sub = qobject_cast<QMdiSubWindow*>(txtestfrm->parentWidget());
+    QWidget* placed = sub ? static_cast<QWidget*>(sub) : txtestfrm;
+    placed->move(Pohjafrm->width() / 2 - placed->width() / 2,
+                 Pohjafrm->height() / 2 - placed->height() / 2);
 }
 
 void Tterminaali::FunctionMenuOpening()
