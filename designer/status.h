@@ -5,7 +5,8 @@
 
 class QPlainTextEdit;
 class QTimer;
-namespace Ui {
+namespace Ui
+{
 class Tinfo;
 }
 

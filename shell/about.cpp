@@ -10,6 +10,7 @@ Taboutfrm::Taboutfrm(QWidget* parent) : QDialog(parent), ui(new Ui::Taboutfrm)
     ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     ui->ProgramIcon->setPixmap(ProgramIcon().pixmap(32, 32));
+    setFixedSize(size().expandedTo(minimumSizeHint()));
     connect(ui->Button1, &QPushButton::clicked, this, &QDialog::accept);
 }
 

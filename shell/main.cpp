@@ -4,6 +4,7 @@
 #include "shell/about.h"
 #include "shell/application.h"
 #include "shell/pohja.h"
+#include "shell/toolicons.h"
 #include "terminal/asetus.h"
 #include "terminal/rxtxsaat.h"
 #include "terminal/script.h"
@@ -12,7 +13,8 @@
 
 #include <exception>
 
-namespace {
+namespace
+{
 
 // Makes the long-lived windows in their order; the main window comes first
 // so the others can read its factory mode.
@@ -36,7 +38,7 @@ void DestroyForms()
     delete ScriptSetup;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -44,12 +46,13 @@ int main(int argc, char** argv)
     // The program ends when the main window has agreed to close, also while
     // some tool window is still shown.
     app.setQuitOnLastWindowClosed(false);
+    app.setWindowIcon(ProgramIcon());
     int code = 0;
     try {
         CreateForms(app.arguments());
-        QObject::connect(Pohjafrm, &TPohjafrm::Ended, &app,
-                         [] { QCoreApplication::exit(Pohjafrm->ExitCode()); },
-                         Qt::QueuedConnection);
+        QObject::connect(
+            Pohjafrm, &TPohjafrm::Ended, &app, [] { QCoreApplication::exit(Pohjafrm->ExitCode()); },
+            Qt::QueuedConnection);
         Pohjafrm->show();
         code = app.exec();
     } catch (const std::exception& error) {

@@ -1,15 +1,17 @@
 #include "shell/pohja.h"
 
 #include "designer/piirtopohja.h"
+#include "flash/flash.h"
+#include "flash/mulflash.h"
 #include "platform/ini.h"
 #include "platform/message.h"
 #include "platform/postedmessage.h"
 #include "platform/settings.h"
+#include "serial/comm95.h"
 #include "shell/about.h"
 #include "shell/mdichild.h"
 #include "shell/remotestart.h"
 #include "shell/toolicons.h"
-#include "serial/comm95.h"
 #include "terminal/rxtxsaat.h"
 #include "terminal/terminal.h"
 #include "ui_pohja.h"
@@ -92,6 +94,7 @@ void TPohjafrm::ConnectCommands()
     on(ui->Limittin1, [this] { ui->MdiArea->cascadeSubWindows(); });
     on(ui->Jrjest1, [this] { ui->MdiArea->tileSubWindows(); });
     on(ui->Lopeta1, [this] { close(); });
+    on(ui->makekmf1, [this] { MakeKmf(); });
     on(ui->CutBtn, [this] { EditCommand(0); });
     on(ui->CopyBtn, [this] { EditCommand(1); });
     on(ui->PasteBtn, [this] { EditCommand(2); });
@@ -105,6 +108,11 @@ void TPohjafrm::ConnectCommands()
         if (Tterminaali* terminal = ActiveTerminal())
             terminal->ProgSettings1Click();
     });
+    ConnectWindowHooks();
+}
+
+void TPohjafrm::ConnectWindowHooks()
+{
     connect(ui->Tiedosto1, &QMenu::aboutToShow, this, [this] {
         ui->Flashmonta1->setVisible(FactoryMode);
         ui->Flashmonta1->setEnabled(FactoryMode);
@@ -151,8 +159,9 @@ void TPohjafrm::FormClose()
     IniFile ini(ProgramIniPath());
     const bool maximised = isMaximized();
     if (!maximised) {
-        // A minimised window keeps the bounds it had before.
-        const QRect r = isMinimized() ? normalGeometry() : QRect(pos(), size());
+        // Frame position and client size, as they are read back at start;
+        // a minimised window still has the bounds it had before.
+        const QRect r(pos(), size());
         ini.WriteInteger(kStartPosition, QStringLiteral("Left"), r.x());
         ini.WriteInteger(kStartPosition, QStringLiteral("Top"), r.y());
         ini.WriteInteger(kStartPosition, QStringLiteral("Width"), r.width());
@@ -178,12 +187,20 @@ void TPohjafrm::RemoteStart()
 // (it takes the missing-file path for an empty file name itself).
 void TPohjafrm::StartMultiFlashAuto(const RemoteStartArgs& args)
 {
-    const QString text = args.fileName.isEmpty()
-        ? QStringLiteral("A remote start needs a base port, a port mask, an update flag "
-                         "and a flash file name.")
-        : QStringLiteral("Four-port flashing is not available yet.");
-    MessageBox(text, QString(), MsgButtons::Ok, MsgIcon::Error);
-    EndUnattended();
+    OpenMultiFlash();
+    TCMultiFlashDlg* dialog = CMultiFlashDlg;
+    // The dialog ends the unattended run; the program then closes, telling a
+    // calling script by its exit status whether every position succeeded.
+    connect(
+        dialog, &TCMultiFlashDlg::AutomaticRunEnded, this,
+        [this](bool failed) {
+            if (failed)
+                EndUnattended();
+            else
+                close();
+        },
+        Qt::QueuedConnection);
+    dialog->StartAuto(args.basePort, args.portMask, args.update ? 1 : 0, args.fileName);
 }
 
 void TPohjafrm::EndUnattended()
@@ -425,7 +442,6 @@ void TPohjafrm::ShowAbout()
 {
     if (!aboutfrm)
         return;
-    aboutfrm->adjustSize();
     const QPoint centre = mapToGlobal(QPoint(width() / 2, height() / 2));
     aboutfrm->move(centre.x() - aboutfrm->width() / 2, centre.y() - aboutfrm->height() / 2);
     aboutfrm->exec();
@@ -473,12 +489,37 @@ void TPohjafrm::OpenDrawingBoard(bool singleMode)
         sub->showMaximized();
 }
 
+// The builder of definition files joins here once it exists.
+void TPohjafrm::MakeKmf()
+{
+}
+
 void TPohjafrm::OpenSingleFlash()
 {
+    if (BringToFront(CSingleFlashDlg))
+        return;
+    CSingleFlashDlg = new TCSingleFlashDlg;
+    PlaceFlashDialog(AddChild(CSingleFlashDlg), frameGeometry().height());
 }
 
 void TPohjafrm::OpenMultiFlash()
 {
+    if (BringToFront(CMultiFlashDlg))
+        return;
+    CMultiFlashDlg = new TCMultiFlashDlg;
+    PlaceFlashDialog(AddChild(CMultiFlashDlg), height());
+}
+
+void TPohjafrm::PlaceFlashDialog(QMdiSubWindow* sub, int fromHeight)
+{
+    // A fixed dialog frame: no resizing, no maximising.
+    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    sub->adjustSize();
+    int top = fromHeight / 2 - sub->height() / 2;
+    if (top > ui->SpeedPanel->height())
+        top -= ui->SpeedPanel->height();
+    sub->move(frameGeometry().width() / 2 - sub->width() / 2, top);
 }
 
 void TPohjafrm::OpenNewTerminal()

@@ -107,6 +107,8 @@ public:
     void OpenSingleFlash();
     void OpenMultiFlash();
     void ShowAbout();
+    // Factory mode: builds a definition file from a tab-separated export.
+    void MakeKmf();
     // The printer setup dialog, shared with the drawing board's print setup.
     void RunPrinterSetup();
     QPrinter* Printer();
@@ -131,6 +133,8 @@ private:
     };
 
     void ConnectCommands();
+    // Menu openings, child activation and the application's activation.
+    void ConnectWindowHooks();
     void FormCreate(const QStringList& args);
     void FormClose();
     void RemoteStart();
@@ -149,6 +153,7 @@ private:
     void PrintCommand();
     void DropTerminalItem(QAction* item);
     bool BringToFront(QWidget* window);
+    void PlaceFlashDialog(QMdiSubWindow* sub, int fromHeight);
     Tterminaali* ActiveTerminal() const;
 
     std::unique_ptr<Ui::TPohjafrm> ui;

@@ -1,6 +1,7 @@
 #include "shell/remotestart.h"
 
-namespace {
+namespace
+{
 
 // The code of the first character minus that of '0'; -1 for an empty text.
 int DigitValue(const QString& text)
@@ -8,7 +9,7 @@ int DigitValue(const QString& text)
     return text.isEmpty() ? -1 : text.at(0).unicode() - '0';
 }
 
-}  // namespace
+} // namespace
 
 RemoteStartArgs ParseRemoteStart(const QStringList& after)
 {

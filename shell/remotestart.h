@@ -4,11 +4,11 @@
 #include <QStringList>
 
 struct RemoteStartArgs {
-    int basePort = 0;    // 1 for COM1 ... 8 for COM8
-    int portMask = 0;    // bit 0 the base port, bits 1 to 3 the three above it
+    int basePort = 0; // 1 for COM1 ... 8 for COM8
+    int portMask = 0; // bit 0 the base port, bits 1 to 3 the three above it
     bool update = false;
-    QString fileName;    // empty when fewer than four arguments follow
-    QString error;       // empty when the numbers can be used
+    QString fileName; // empty when fewer than four arguments follow
+    QString error;    // empty when the numbers can be used
 };
 
 // Reads base port, port mask, update flag and file name from after (the

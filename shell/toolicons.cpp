@@ -6,11 +6,12 @@
 #include <functional>
 #include <map>
 
-namespace {
+namespace
+{
 
 constexpr int kSize = 18;
 
-void Screen(QPainter& p)  // a small terminal screen with a prompt
+void Screen(QPainter& p) // a small terminal screen with a prompt
 {
     p.setBrush(QColor(20, 40, 90));
     p.drawRect(2, 3, 13, 10);
@@ -20,14 +21,14 @@ void Screen(QPainter& p)  // a small terminal screen with a prompt
     p.drawLine(8, 10, 11, 10);
 }
 
-void Modem(QPainter& p, int x, int y)  // a box with an aerial
+void Modem(QPainter& p, int x, int y) // a box with an aerial
 {
     p.setBrush(QColor(230, 200, 80));
     p.drawRect(x, y, 7, 5);
     p.drawLine(x + 5, y, x + 6, y - 4);
 }
 
-void Chip(QPainter& p, int x, int y)  // a memory chip with legs
+void Chip(QPainter& p, int x, int y) // a memory chip with legs
 {
     p.setBrush(QColor(60, 60, 60));
     p.drawRect(x, y, 6, 8);
@@ -37,7 +38,7 @@ void Chip(QPainter& p, int x, int y)  // a memory chip with legs
     }
 }
 
-void Sheet(QPainter& p, int x, int y, const QColor& c)  // a page of text
+void Sheet(QPainter& p, int x, int y, const QColor& c) // a page of text
 {
     p.setBrush(c);
     p.drawRect(x, y, 8, 10);
@@ -59,13 +60,15 @@ using Painter = std::function<void(QPainter&)>;
 const std::map<QString, Painter>& Painters()
 {
     static const std::map<QString, Painter> painters = {
-        {"OpenBtn", [](QPainter& p) {
+        {"OpenBtn",
+         [](QPainter& p) {
              Screen(p);
              p.setPen(QPen(QColor(200, 0, 0), 2));
              p.drawLine(14, 11, 14, 17);
              p.drawLine(11, 14, 17, 14);
          }},
-        {"SetupBtn", [](QPainter& p) {
+        {"SetupBtn",
+         [](QPainter& p) {
              p.setBrush(QColor(170, 170, 190));
              p.drawEllipse(3, 3, 11, 11);
              p.setBrush(Qt::white);
@@ -78,7 +81,8 @@ const std::map<QString, Painter>& Painters()
                  p.restore();
              }
          }},
-        {"ProgramBtn", [](QPainter& p) {
+        {"ProgramBtn",
+         [](QPainter& p) {
              p.setBrush(QColor(230, 200, 80));
              p.drawRect(1, 5, 7, 8);
              p.setBrush(QColor(80, 160, 230));
@@ -86,7 +90,8 @@ const std::map<QString, Painter>& Painters()
              p.drawLine(8, 7, 10, 7);
              p.drawLine(8, 11, 10, 11);
          }},
-        {"DrawingBtn", [](QPainter& p) {
+        {"DrawingBtn",
+         [](QPainter& p) {
              Modem(p, 1, 11);
              Modem(p, 10, 5);
              Modem(p, 1, 3);
@@ -95,27 +100,32 @@ const std::map<QString, Painter>& Painters()
              p.drawLine(5, 8, 11, 7);
          }},
         {"SingleModemBtn", [](QPainter& p) { Modem(p, 4, 8); }},
-        {"FlashBtn", [](QPainter& p) {
+        {"FlashBtn",
+         [](QPainter& p) {
              Chip(p, 5, 6);
              p.setBrush(QColor(255, 210, 0));
              p.drawPolygon(QPolygon({{11, 0}, {6, 5}, {9, 5}, {6, 10}, {13, 4}, {10, 4}}));
          }},
-        {"FlashmBtn", [](QPainter& p) {
+        {"FlashmBtn",
+         [](QPainter& p) {
              Chip(p, 2, 2);
              Chip(p, 9, 8);
          }},
-        {"CutBtn", [](QPainter& p) {
+        {"CutBtn",
+         [](QPainter& p) {
              p.drawLine(5, 1, 11, 11);
              p.drawLine(12, 1, 6, 11);
              p.setBrush(Qt::white);
              p.drawEllipse(2, 11, 5, 5);
              p.drawEllipse(10, 11, 5, 5);
          }},
-        {"CopyBtn", [](QPainter& p) {
+        {"CopyBtn",
+         [](QPainter& p) {
              Sheet(p, 2, 1, Qt::white);
              Sheet(p, 7, 6, QColor(255, 255, 200));
          }},
-        {"PasteBtn", [](QPainter& p) {
+        {"PasteBtn",
+         [](QPainter& p) {
              p.setBrush(QColor(170, 120, 60));
              p.drawRect(1, 2, 10, 14);
              p.setBrush(QColor(200, 200, 200));
@@ -123,12 +133,14 @@ const std::map<QString, Painter>& Painters()
              Sheet(p, 8, 6, Qt::white);
          }},
         {"PrintBtn", [](QPainter& p) { Printer(p); }},
-        {"SpeedButton1", [](QPainter& p) {
+        {"SpeedButton1",
+         [](QPainter& p) {
              Printer(p);
              p.setPen(QPen(QColor(200, 0, 0), 2));
              p.drawLine(2, 3, 5, 6);
          }},
-        {"TietojaBtn", [](QPainter& p) {
+        {"TietojaBtn",
+         [](QPainter& p) {
              p.setBrush(QColor(40, 90, 200));
              p.drawEllipse(1, 1, 15, 15);
              p.setPen(QPen(Qt::white, 2));
@@ -139,7 +151,7 @@ const std::map<QString, Painter>& Painters()
     return painters;
 }
 
-}  // namespace
+} // namespace
 
 QIcon ToolButtonIcon(const QString& name)
 {

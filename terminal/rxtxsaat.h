@@ -8,7 +8,8 @@
 
 class QSpinBox;
 class Tterminaali;
-namespace Ui {
+namespace Ui
+{
 class Tpuskuriensaato;
 }
 

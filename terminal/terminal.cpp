@@ -10,6 +10,7 @@
 #include "terminal/portoptions.h"
 #include "terminal/portsettings.h"
 #include "terminal/script.h"
+#include "terminal/Txtest.h"
 #include "terminal/transmit.h"
 #include "terminal/typedkey.h"
 #include "ui_terminal.h"
@@ -19,6 +20,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -121,7 +123,7 @@ Tterminaali::Tterminaali(QWidget* parent)
     connect(rtsRelease_, &QTimer::timeout, this, &Tterminaali::FinishRtsRelease);
     refresh_ = new QTimer(this);
     refresh_->setSingleShot(true);
-    refresh_->setInterval(50);
+    refresh_->setInterval(100);
     connect(refresh_, &QTimer::timeout, this, &Tterminaali::RefreshDisplay);
     logFolder_ = ExecutableFolder();
     ConnectMenus();
@@ -267,9 +269,10 @@ void Tterminaali::ScheduleRefresh()
 
 void Tterminaali::RefreshDisplay()
 {
-    QTextCursor end(ui->teksti->document());
-    end.movePosition(QTextCursor::End);
-    ui->teksti->setTextCursor(end);
+    FlushDisplay();
+    // The insertion point belongs after the appended text; it is put there
+    // when a key is next typed, since placing it lays the last line out again.
+    caretStale_ = true;
     if (scrollPending_)
         ScrollToEnd();
     scrollPending_ = false;
@@ -281,13 +284,15 @@ void Tterminaali::RefreshDisplay()
 
 int Tterminaali::AppendText(const QByteArray& text, int colour)
 {
-    const int count = WrapCount(text);
+    const int count = WrapCountFor(TextWidth(FromCp1252(text)));
     const QByteArray shown = lineEnds_.Next(text, colour != ColourMaroon);
-    QTextCursor c(ui->teksti->document());
-    c.movePosition(QTextCursor::End);
-    QTextCharFormat format;
-    format.setForeground(ColourOf(colour));
-    c.insertText(DisplayText(shown), format);
+    // The width of the line the next text joins, without measuring it again.
+    const qsizetype lastBreak = shown.lastIndexOf('\n');
+    if (lastBreak >= 0)
+        lineWidth_ = TextWidth(FromCp1252(shown.mid(lastBreak + 1)));
+    else if (lineWidth_ >= 0)
+        lineWidth_ += TextWidth(FromCp1252(shown));
+    pending_.append({shown, colour});
     ScheduleRefresh();
     if (Logging())
         LogText(shown);
@@ -296,26 +301,59 @@ int Tterminaali::AppendText(const QByteArray& text, int colour)
 
 int Tterminaali::WrapCount(const QByteArray& text) const
 {
-    const QTextBlock line = ui->teksti->document()->lastBlock();
-    const QFontMetrics metrics(ui->teksti->font());
-    // The last line's width is kept, so a long line is not measured again on
-    // every batch.
-    if (line.blockNumber() != wrapBlock_ || line.length() != wrapLength_) {
-        wrapBlock_ = line.blockNumber();
-        wrapLength_ = line.length();
-        wrapWidth_ = metrics.horizontalAdvance(line.text());
+    return WrapCountFor(TextWidth(FromCp1252(text)));
+}
+
+qint64 Tterminaali::TextWidth(const QString& text) const
+{
+    // In a fixed-pitch font every character is as wide as any other, so long
+    // texts need not be shaped to be measured.
+    if (charWidth_ < 0) {
+        const QFontMetrics metrics(ui->teksti->font());
+        charWidth_ = QFontInfo(ui->teksti->font()).fixedPitch()
+                         ? metrics.horizontalAdvance(QLatin1Char('M'))
+                         : 0;
+    }
+    if (charWidth_ > 0)
+        return qint64(charWidth_) * text.size();
+    return QFontMetrics(ui->teksti->font()).horizontalAdvance(text);
+}
+
+int Tterminaali::WrapCountFor(qint64 textWidth) const
+{
+    if (lineWidth_ < 0) {
+        lineWidth_ = TextWidth(ui->teksti->document()->lastBlock().text());
+        for (const DisplayRun& run : pending_)
+            lineWidth_ += TextWidth(FromCp1252(run.text));
     }
     const int available =
         ui->teksti->width() - 2 * style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     if (available <= 0)
         return 0;
-    qint64 width = wrapWidth_ + metrics.horizontalAdvance(FromCp1252(text));
+    qint64 width = lineWidth_ + textWidth;
     int count = 0;
     while (width > available) {
         width -= available;
         ++count;
     }
     return count;
+}
+
+void Tterminaali::FlushDisplay()
+{
+    if (pending_.isEmpty())
+        return;
+    QTextCursor c(ui->teksti->document());
+    c.movePosition(QTextCursor::End);
+    c.beginEditBlock();
+    for (const DisplayRun& run : pending_) {
+        QTextCharFormat format;
+        format.setForeground(ColourOf(run.colour));
+        c.insertText(DisplayText(run.text), format);
+    }
+    pending_.clear();
+    c.endEditBlock();
+    lineWidth_ = -1;  // typed echo may have changed the last line meanwhile
 }
 
 void Tterminaali::TrimDisplay()
@@ -340,7 +378,7 @@ void Tterminaali::TrimDisplay()
     c.setPosition(0);
     c.setPosition(qMin(cut, total - 1), QTextCursor::KeepAnchor);
     c.removeSelectedText();
-    wrapBlock_ = -1;
+    lineWidth_ = -1;
     SetRedraw(redraw);
     trimming_ = false;
 }
@@ -399,6 +437,7 @@ void Tterminaali::KeyTyped(char key, bool fromMirror)
         return;
     // With local echo the text view shows a key where it was typed; a
     // mirrored key is shown the same way.
+    CaretToEnd();
     QTextCursor c = ui->teksti->textCursor();
     if (key == '\r')
         c.insertBlock();
@@ -407,6 +446,17 @@ void Tterminaali::KeyTyped(char key, bool fromMirror)
     else if (static_cast<unsigned char>(key) >= 0x20)
         c.insertText(FromCp1252(QByteArray(1, key)));
     ui->teksti->setTextCursor(c);
+}
+
+void Tterminaali::CaretToEnd()
+{
+    if (!caretStale_)
+        return;
+    caretStale_ = false;
+    FlushDisplay();
+    QTextCursor end(ui->teksti->document());
+    end.movePosition(QTextCursor::End);
+    ui->teksti->setTextCursor(end);
 }
 
 void Tterminaali::ClearSendQueue()
@@ -545,7 +595,10 @@ bool Tterminaali::tekstiKeyPress(QKeyEvent* key)
     // such as Ctrl+A or Ctrl+Z never reach its own key handling.
     const unsigned char b = static_cast<unsigned char>(byte);
     const bool viewInserts = b >= 0x20 || byte == '\r' || byte == '\b' || byte == '\t';
-    return !(echo && viewInserts && !(key->modifiers() & Qt::ControlModifier));
+    if (!(echo && viewInserts && !(key->modifiers() & Qt::ControlModifier)))
+        return true;
+    CaretToEnd();
+    return false;
 }
 
 // ---- Commands ----
@@ -576,9 +629,10 @@ void Tterminaali::Valitsekaikki1Click()
 
 void Tterminaali::Clear1Click()
 {
+    pending_.clear();
     ui->teksti->clear();
     lineEnds_.Reset();
-    wrapBlock_ = -1;
+    lineWidth_ = -1;
 }
 
 void Tterminaali::Uusi1Click()
@@ -595,6 +649,23 @@ void Tterminaali::MultiFlash1Click()
 
 void Tterminaali::RadioTest1Click()
 {
+    if (!Pohjafrm)
+        return;
+    if (txtestfrm) {
+        // The open one comes to the front, restored when minimised.
+        auto* sub = qobject_cast<QMdiSubWindow*>(txtestfrm->parentWidget());
+        if (sub && sub->isMinimized())
+            sub->showNormal();
+        if (sub && sub->mdiArea())
+            sub->mdiArea()->setActiveSubWindow(sub);
+        txtestfrm->raise();
+        return;
+    }
+    txtestfrm = new Ttxtestfrm;  // opens itself as a child of the main window
+    auto* sub = qobject_cast<QMdiSubWindow*>(txtestfrm->parentWidget());
+    QWidget* placed = sub ? static_cast<QWidget*>(sub) : txtestfrm;
+    placed->move(Pohjafrm->width() / 2 - placed->width() / 2,
+                 Pohjafrm->height() / 2 - placed->height() / 2);
 }
 
 void Tterminaali::FunctionMenuOpening()
@@ -808,6 +879,7 @@ void Tterminaali::Print1Click()
 
 void Tterminaali::PrintTo(QPrinter* printer, bool selectionOnly)
 {
+    FlushDisplay();
     printer->setDocName(windowTitle());
     // The hidden view lays the text out for paper, colours kept.
     ui->valittu->clear();

@@ -99,6 +99,9 @@ public:
     int AppendText(const QByteArray& text, int colour);
     // Extra screen lines that text makes the current line wrap into.
     int WrapCount(const QByteArray& text) const;
+    // Appended text reaches the view at the next refresh (every 100 ms at
+    // most); this hands it over now.
+    void FlushDisplay();
     // The line-break timer fired: a line break, and a stamp for the next batch.
     void cr_intervalTimer();
 
@@ -170,6 +173,9 @@ private:
     void KeyTyped(char key, bool fromMirror);
     void TrimDisplay();
     void ScheduleRefresh();
+    int WrapCountFor(qint64 textWidth) const;
+    void CaretToEnd();
+    qint64 TextWidth(const QString& text) const;
     void RefreshDisplay();
     void ScrollToEnd();
     void SetRedraw(bool on);
@@ -195,14 +201,16 @@ private:
     QTimer* rtsRelease_;
     QTimer* refresh_;
     bool scrollPending_ = false;
+    bool caretStale_ = false;  // text was appended since the insertion point was placed
     QElapsedTimer rtsSince_;
     bool rtsDrained_ = false;
     QString logFolder_;
     QString logFile_ = QStringLiteral("logifile.txt");
-    // Width of the last line as last measured, so long lines are measured once.
-    mutable int wrapBlock_ = -1;
-    mutable int wrapLength_ = 0;
-    mutable qint64 wrapWidth_ = 0;
+    // Texts appended since the last refresh, and the width of the line the
+    // next text joins (-1: measure it from the view).
+    QList<DisplayRun> pending_;
+    mutable qint64 lineWidth_ = -1;
+    mutable int charWidth_ = -1;  // of the fixed-pitch font; 0 when not fixed
     QMetaObject::Connection activation_;
     bool registered_ = false;
     bool shown_ = false;

@@ -7,7 +7,8 @@
 #include <QtTest>
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 class Thrower : public QObject
 {
@@ -26,7 +27,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 class TstApplication : public QObject
 {

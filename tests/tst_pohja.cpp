@@ -18,7 +18,8 @@
 #include <QToolBar>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 // An MDI child with menus of its own and a say in the program's exit.
 class TestChild : public QWidget, public MdiChild
@@ -61,7 +62,7 @@ QStringList VisibleTexts(QMenu* menu)
     return texts;
 }
 
-}  // namespace
+} // namespace
 
 class TstPohja : public QObject
 {
@@ -97,26 +98,32 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<bool>("visible");
-        QTest::newRow("OpenBtn") << "New Port" << "Open new terminal port." << true << true;
-        QTest::newRow("SetupBtn") << "Setup" << "Change terminal window com port settings" << false
-                                  << true;
+        QTest::newRow("OpenBtn") << "New Port"
+                                 << "Open new terminal port." << true << true;
+        QTest::newRow("SetupBtn") << "Setup"
+                                  << "Change terminal window com port settings" << false << true;
         QTest::newRow("ProgramBtn")
             << "Toggle Program mode Normal mode"
             << "Toggle between Program mode setting and Normal mode settings." << false << true;
-        QTest::newRow("DrawingBtn") << "Routing setup" << "Designing routes and setting up modems."
-                                    << true << true;
+        QTest::newRow("DrawingBtn") << "Routing setup"
+                                    << "Designing routes and setting up modems." << true << true;
         QTest::newRow("SingleModemBtn") << "Single modem setup"
                                         << "Setup properties for single modem." << true << true;
-        QTest::newRow("FlashBtn") << "Flash update" << "Update Flash to modem." << true << true;
-        QTest::newRow("FlashmBtn") << "Multi Flash" << "Flashing multiply modems." << false << false;
-        QTest::newRow("CutBtn") << "Cut" << "Cut selected text to clipboard." << true << true;
-        QTest::newRow("CopyBtn") << "Copy" << "Copy selected text to clipboard." << true << true;
+        QTest::newRow("FlashBtn") << "Flash update"
+                                  << "Update Flash to modem." << true << true;
+        QTest::newRow("FlashmBtn") << "Multi Flash"
+                                   << "Flashing multiply modems." << false << false;
+        QTest::newRow("CutBtn") << "Cut"
+                                << "Cut selected text to clipboard." << true << true;
+        QTest::newRow("CopyBtn") << "Copy"
+                                 << "Copy selected text to clipboard." << true << true;
         QTest::newRow("PasteBtn") << "Paste"
                                   << "Paste contents of clipboard to current insert point." << true
                                   << true;
-        QTest::newRow("PrintBtn") << "Print" << "Print contents of current window" << true << true;
-        QTest::newRow("SpeedButton1") << "Printer setup" << "Change printer settings." << true
-                                      << true;
+        QTest::newRow("PrintBtn") << "Print"
+                                  << "Print contents of current window" << true << true;
+        QTest::newRow("SpeedButton1") << "Printer setup"
+                                      << "Change printer settings." << true << true;
         QTest::newRow("TietojaBtn") << "Information about the program."
                                     << "Information about the program." << true << true;
     }
@@ -167,14 +174,14 @@ private slots:
         QCOMPARE(function->menuAction()->statusTip(), QString("Select function."));
         emit Menu("PopupMenu1")->aboutToShow();
         QCOMPARE(VisibleTexts(Menu("PopupMenu1")),
-                 QStringList({"&Open terminal", "&Routing setup", "&Single modem setup",
-                              "&Flash update"}));
+                 QStringList(
+                     {"&Open terminal", "&Routing setup", "&Single modem setup", "&Flash update"}));
         QCOMPARE(VisibleTexts(Menu("PopupMenu2")), QStringList({"&Open terminal"}));
     }
 
     void factoryMenus()
     {
-        w_->FactoryMode = true;  // as the factory word would have set it
+        w_->FactoryMode = true; // as the factory word would have set it
         emit Menu("Tiedosto1")->aboutToShow();
         QVERIFY(Action("Flashmonta1")->isVisible());
         QVERIFY(Action("Flashmonta1")->isEnabled());
@@ -226,7 +233,7 @@ private slots:
         QFETCH(bool, ends);
         QCOMPARE(ended.count(), ends ? 1 : 0);
         QCOMPARE(w_->isVisible(), !ends);
-        QCOMPARE(w_->MdiChildren().size(), 2);  // nothing was closed on the way
+        QCOMPARE(w_->MdiChildren().size(), 2); // nothing was closed on the way
     }
 
     void toolButtonProtocol_data()
@@ -250,8 +257,7 @@ private slots:
         QTest::newRow("terminal closed while board open")
             << QList<E>{E::BoardCreated, E::TerminalActivated, E::TerminalClosed} << "0001111";
         QTest::newRow("terminal closed while multi flash open")
-            << QList<E>{E::MultiFlashCreated, E::TerminalActivated, E::TerminalClosed}
-            << "1001111";
+            << QList<E>{E::MultiFlashCreated, E::TerminalActivated, E::TerminalClosed} << "1001111";
         QTest::newRow("last switch wins, nothing counted")
             << QList<E>{E::BoardCreated, E::SingleFlashCreated, E::BoardClosed} << "1001111";
     }
@@ -259,7 +265,7 @@ private slots:
     {
         QFETCH(QList<TPohjafrm::ToolEvent>, events);
         QFETCH(QString, expected);
-        w_->FlashmBtn->setVisible(true);  // as in factory mode: a hidden action reads disabled
+        w_->FlashmBtn->setVisible(true); // as in factory mode: a hidden action reads disabled
         for (TPohjafrm::ToolEvent e : events)
             w_->SwitchToolButtons(e);
         QString state;
@@ -271,8 +277,8 @@ private slots:
         QVERIFY(Action("Uusi1")->isEnabled());
         QVERIFY(Action("Piirtopohja1")->isEnabled());
         // The buttons that no window switches stay as they were.
-        for (QAction* b : {w_->CutBtn, w_->CopyBtn, w_->PasteBtn, w_->PrintBtn,
-                           w_->SpeedButton1, w_->TietojaBtn})
+        for (QAction* b : {w_->CutBtn, w_->CopyBtn, w_->PasteBtn, w_->PrintBtn, w_->SpeedButton1,
+                           w_->TietojaBtn})
             QVERIFY(b->isEnabled());
     }
 
@@ -322,19 +328,19 @@ private slots:
             else
                 aboutfrm->findChild<QPushButton*>("Button1")->click();
         });
-        QTimer guard;  // never leave a modal box up if the click went nowhere
+        QTimer guard; // never leave a modal box up if the click went nowhere
         connect(&guard, &QTimer::timeout, aboutfrm, &QDialog::reject);
         guard.start(20000);
         w_->TietojaBtn->trigger();
         QVERIFY(shown);
         QCOMPARE(aboutfrm->result(), int(QDialog::Accepted));
         QCOMPARE(aboutfrm->windowTitle(), QString("About"));
+        QCOMPARE(aboutfrm->size(), QSize(275, 126));
         const QPoint centre = w_->mapToGlobal(QPoint(w_->width() / 2, w_->height() / 2));
         QVERIFY(qAbs(aboutfrm->frameGeometry().center().x() - centre.x()) <= 4);
         QVERIFY(qAbs(aboutfrm->frameGeometry().center().y() - centre.y()) <= 4);
     }
 };
-
 
 QTEST_MAIN(TstPohja)
 #include "tst_pohja.moc"

@@ -11,18 +11,21 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QSpinBox>
-#include <QToolBar>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 #include <QtTest>
+#include <functional>
 
-namespace {
+namespace
+{
 
 constexpr int kPorts = 8;
 
@@ -31,7 +34,7 @@ QColor Background(Tterminaali* t)
     return t->Teksti()->palette().color(QPalette::Base);
 }
 
-}  // namespace
+} // namespace
 
 class TstPohjaTerminals : public QObject
 {
@@ -40,8 +43,9 @@ class TstPohjaTerminals : public QObject
     std::unique_ptr<PtyPair> ptys_[kPorts];
     std::unique_ptr<TPohjafrm> w_;
     std::unique_ptr<RecordingAnswerer> answers_;
-    QTimer acceptor_;  // accepts the port settings dialog whenever it is up
-    QList<QPointer<Tterminaali>> loose_;  // terminals made outside the MDI area
+    QTimer acceptor_; // accepts the port settings dialog whenever it is up
+    std::function<void(Tportinasetus*)> beforeOk_; // what the user changes first
+    QList<QPointer<Tterminaali>> loose_;           // terminals made outside the MDI area
 
     // A new terminal through the main window's command; its settings dialog
     // is accepted with what it proposes (the first free port).
@@ -49,9 +53,12 @@ class TstPohjaTerminals : public QObject
     {
         w_->OpenNewTerminal();
         QPointer<Tterminaali> t = terminaali;
-        if (!SpinUntil([&] { return t && w_->TerminalItems().size() > 0 &&
-                                    t->CommPort1->IsOpen() && !QApplication::activeModalWidget(); },
-                       20000))
+        if (!SpinUntil(
+                [&] {
+                    return t && w_->TerminalItems().size() > 0 && t->CommPort1->IsOpen() &&
+                           !QApplication::activeModalWidget();
+                },
+                20000))
             return nullptr;
         return t;
     }
@@ -80,29 +87,36 @@ class TstPohjaTerminals : public QObject
 private slots:
     void initTestCase()
     {
-        QByteArray ports = "[Ports]\r\n";
         for (int i = 0; i < kPorts; ++i) {
             ptys_[i] = std::make_unique<PtyPair>();
             QVERIFY(ptys_[i]->IsOpen());
-            ports += "COM" + QByteArray::number(i + 1) + '=' + ptys_[i]->SlavePath().toLocal8Bit() +
-                     "\r\n";
         }
-        const QString ini = dir_.filePath("prog.ini");
-        qputenv("KELVAT_INI", ini.toLocal8Bit());
+        qputenv("KELVAT_INI", dir_.filePath("prog.ini").toLocal8Bit());
         qputenv("KELVAT_INSTALL", dir_.filePath("none.ini").toLocal8Bit());
-        QFile f(ini);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(ports);
-        f.close();
-        connect(&acceptor_, &QTimer::timeout, this, [] {
-            if (auto* d = qobject_cast<Tportinasetus*>(QApplication::activeModalWidget()))
-                d->OKClick();
+        connect(&acceptor_, &QTimer::timeout, this, [this] {
+            auto* d = qobject_cast<Tportinasetus*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            if (beforeOk_)
+                beforeOk_(d);
+            beforeOk_ = nullptr;
+            d->OKClick();
         });
         acceptor_.start(10);
     }
 
     void init()
     {
+        // Only the port map: no settings saved by an earlier case, so new
+        // terminals take COM1, COM2, ... in turn.
+        QByteArray ports = "[Ports]\r\n";
+        for (int i = 0; i < kPorts; ++i)
+            ports += "COM" + QByteArray::number(i + 1) + '=' + ptys_[i]->SlavePath().toLocal8Bit() +
+                     "\r\n";
+        QFile f(dir_.filePath("prog.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(ports);
+        f.close();
         answers_ = std::make_unique<RecordingAnswerer>();
         w_ = std::make_unique<TPohjafrm>(QStringList{"kelvat3"});
         Pohjafrm = w_.get();
@@ -153,11 +167,18 @@ private slots:
         w_->ProgramBtn->trigger();
         QCOMPARE(itemA->text(), firstA);
 
-        // A new caption after settings changed renames as well.
-        a->CommPort1->SetBaudrate(TCommPort::br_19200);
-        a->UpdateCaption();
-        QVERIFY(a->windowTitle().contains("19200"));
+        // Settings accepted with another bit rate rename as well.
+        beforeOk_ = [](Tportinasetus* d) {
+            for (QRadioButton* r : d->findChildren<QRadioButton*>())
+                if (r->text() == "19200")
+                    r->click();
+        };
+        w_->SetupBtn->trigger();
+        QVERIFY(!beforeOk_);
+        QVERIFY2(a->windowTitle().contains("19200"), qPrintable(a->windowTitle()));
         QCOMPARE(itemA->text(), a->windowTitle());
+        QCOMPARE(itemA->statusTip(), "Open window " + firstA);
+        QCOMPARE(itemB->text(), b->windowTitle());
 
         QPointer<Tterminaali> gone = a;
         a->close();
@@ -232,7 +253,7 @@ private slots:
 
         QByteArray block("blo\0ck", 6);
         w_->MirrorBlock(source, block);
-        block[0] = 'X';  // the caller's bytes stay its own
+        block[0] = 'X'; // the caller's bytes stay its own
         QCOMPARE(Pty(2).Read(6, 10000), QByteArray("blo\0ck", 6));
         QCOMPARE(Pty(3).Read(6, 10000), QByteArray("blo\0ck", 6));
         QCOMPARE(Drain(2), QByteArray());
@@ -287,6 +308,31 @@ private slots:
         QVERIFY(answers_->Texts().isEmpty());
     }
 
+    void applicationActivation()
+    {
+        Tterminaali* t = OpenTerminal();
+        QVERIFY(t);
+        QTRY_VERIFY(t->Active);
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        QVERIFY(!t->Active);
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        QVERIFY(t->Active);
+    }
+
+    void typedKeyReachesMirrorTargets()
+    {
+        Tterminaali* source = LooseTerminal(1, true);
+        LooseTerminal(2, true);
+        LooseTerminal(3, false);
+        source->Active = true;
+        QTest::keyClick(source->Teksti(), Qt::Key_Q, Qt::NoModifier);
+        QCOMPARE(Pty(1).Read(1, 10000), QByteArray("q"));
+        QCOMPARE(Pty(2).Read(1, 10000), QByteArray("q"));
+        QCOMPARE(Drain(1), QByteArray());
+        QCOMPARE(Drain(2), QByteArray());
+        QCOMPARE(Drain(3), QByteArray());
+    }
+
     void terminalSwitchesToolButtons()
     {
         Tterminaali* t = OpenTerminal();
@@ -332,7 +378,8 @@ private slots:
         popup1->close();
         Tterminaali* t = OpenTerminal();
         QVERIFY(t);
-        QTest::mouseRelease(area, Qt::RightButton, {}, QPoint(area->width() - 5, area->height() - 5));
+        QTest::mouseRelease(area, Qt::RightButton, {},
+                            QPoint(area->width() - 5, area->height() - 5));
         QTRY_VERIFY(popup2->isVisible());
         QVERIFY(!popup1->isVisible());
         popup2->close();
@@ -353,6 +400,27 @@ private slots:
         QCOMPARE(puskuriensaato->Terminal(), t);
         QCOMPARE(puskuriensaato->rx_pituus->value(), t->CommPort1->RX_puskurin_koko());
         delete puskuriensaato;
+    }
+
+    void restoreThatFailsIsReportedAndStaysClosed()
+    {
+        Tterminaali* c1 = OpenTerminal();
+        Tterminaali* c2 = OpenTerminal();
+        QVERIFY(c1 && c2);
+        const QColor normal = Background(c2);
+        w_->ReleasePorts(2);
+        QVERIFY(!c2->CommPort1->IsOpen());
+        TCommPort holder; // somebody else takes the device meanwhile
+        holder.SetPortin_nro(TCommPort::COM2);
+        holder.SetActive(true);
+        QVERIFY(holder.IsOpen());
+        answers_->Clear();
+        w_->RestorePorts(2);
+        QVERIFY(!c2->CommPort1->IsOpen());
+        QCOMPARE(Background(c2), normal);
+        QCOMPARE(answers_->Texts().size(), 1);
+        QVERIFY2(answers_->Texts().first().contains("COM2"), qPrintable(answers_->Texts().first()));
+        QVERIFY(c1->CommPort1->IsOpen());
     }
 
     void nothingWithFewerThanTwoChildren()

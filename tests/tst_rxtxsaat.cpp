@@ -20,10 +20,7 @@ class TstRxtxsaat : public QObject
     std::unique_ptr<Tpuskuriensaato> dialog_;
     QPointer<Tterminaali> terminal_;
 
-    void Click(const char* button)
-    {
-        dialog_->findChild<QPushButton*>(button)->click();
-    }
+    void Click(const char* button) { dialog_->findChild<QPushButton*>(button)->click(); }
 
 private slots:
     void initTestCase()

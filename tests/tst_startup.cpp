@@ -132,6 +132,8 @@ private slots:
         }
         const IniFile ini(ini_);
         QCOMPARE(ini.ReadInteger("Start Position", "WindowState", -1), 1);
+        QCOMPARE(ini.ReadInteger("Start Position", "Left", -1), 30);
+        QCOMPARE(ini.ReadInteger("Start Position", "Top", -1), 40);
         QCOMPARE(ini.ReadInteger("Start Position", "Width", -1), 400);
         QCOMPARE(ini.ReadInteger("Start Position", "Height", -1), 300);
         auto w = Start();
@@ -231,11 +233,11 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("says");
         QTest::newRow("valid") << QStringList{"Unattending", "3", "?", "1", "f.s19"}
-                               << "not available yet";
+                               << "File does not exists !! f.s19";
         QTest::newRow("any case") << QStringList{"UNATTENDING", "3", "5", "0", "f.s19"}
-                                  << "not available yet";
-        QTest::newRow("alone") << QStringList{"Unattending"} << "flash file name";
-        QTest::newRow("three") << QStringList{"Unattending", "3", "?", "1"} << "flash file name";
+                                  << "File does not exists !! f.s19";
+        QTest::newRow("alone") << QStringList{"Unattending"} << "File does not exists !! ";
+        QTest::newRow("three") << QStringList{"Unattending", "3", "?", "1"} << "File does not exists !! ";
         QTest::newRow("bad base") << QStringList{"Unattending", "9", "?", "1", "f"} << "base port";
         QTest::newRow("bad mask") << QStringList{"Unattending", "3", "0", "1", "f"} << "port mask";
     }

@@ -290,6 +290,7 @@ void TestTerminal::trimsByWholeLines()
     int afterCut = -1;
     for (int i = 0; i < lines.size(); i += 1024) {
         t->ShowReceived(lines.mid(i, 1024));
+        t->FlushDisplay();
         const int chars = t->Teksti()->document()->characterCount();
         QVERIFY(chars <= 65536 + 1);
         if (chars < last && afterCut < 0)
@@ -461,6 +462,7 @@ void TestTerminal::printsSelectionOnly()
 {
     auto t = Open(1);
     t->ShowReceived("first line\rsecond line\r");
+    t->FlushDisplay();
     QTextCursor c = t->Teksti()->textCursor();
     c.setPosition(0);
     c.setPosition(5, QTextCursor::KeepAnchor);

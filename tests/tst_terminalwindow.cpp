@@ -10,6 +10,7 @@
 #include "terminal/portoptions.h"
 #include "terminal/script.h"
 #include "terminal/terminal.h"
+#include "terminal/Txtest.h"
 #include "terminal/transmit.h"
 
 #include <QAction>
@@ -54,13 +55,15 @@ private slots:
     void factoryItemsOnlyInFactoryMode();
     void transmitMovesToTheLastTerminal();
     void shiftFunctionKeysSendScripts();
+    void mirroring();
+    void radioTestComesToFront();
 
 private:
     // A terminal opened as the main window opens one, on COM index com.
     QPointer<Tterminaali> OpenTerminal(int com);
 
     QTemporaryDir dir_;
-    PtyPair pty_[2];
+    PtyPair pty_[3];
     std::unique_ptr<RecordingAnswerer> answers_;
 };
 
@@ -71,7 +74,7 @@ void TestTerminalWindow::initTestCase()
     QFile f(ini);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("[Ports]\r\n");
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 3; ++i)
         f.write(QStringLiteral("COM%1=%2\r\n").arg(i + 1).arg(pty_[i].SlavePath()).toUtf8());
     f.close();
     qputenv("KELVAT_INI", ini.toLocal8Bit());
@@ -201,6 +204,54 @@ void TestTerminalWindow::shiftFunctionKeysSendScripts()
     QCOMPARE(pty_[1].Read(0, 400), QByteArray());
     if (scripts)
         ScriptSetup = nullptr;
+}
+
+void TestTerminalWindow::mirroring()
+{
+    QPointer<Tterminaali> a = OpenTerminal(0);
+    QPointer<Tterminaali> b = OpenTerminal(1);
+    QPointer<Tterminaali> c = OpenTerminal(2);
+    QVERIFY(a && b && c);
+    a->Mirror = true;
+    a->CrLf = false;
+    b->Mirror = true;
+    b->CrLf = true;  // each target applies its own options
+    Pohjafrm->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(a->parentWidget()));
+    QVERIFY(SpinUntil([&] { return a->Active && !b->Active; }, kWait));
+    for (PtyPair& p : pty_)
+        p.Read(0, 100);
+    QTest::keyClick(a->Teksti(), Qt::Key_X);
+    QTest::keyClick(a->Teksti(), Qt::Key_Return);
+    QCOMPARE(pty_[0].Read(2, kWait), QByteArray("x\r"));
+    QCOMPARE(pty_[1].Read(3, kWait), QByteArray("x\r\n"));
+    QCOMPARE(pty_[2].Read(0, 300), QByteArray());  // mirror off
+    QCOMPARE(pty_[0].Read(0, 300), QByteArray());  // b passed nothing back
+
+    a->SendBlock("paste");  // without the transmit window: not mirrored
+    QCOMPARE(pty_[0].Read(5, kWait), QByteArray("paste"));
+    QCOMPARE(pty_[1].Read(0, 300), QByteArray());
+    a->Lhetys1Click();
+    a->SendBlock("packet");
+    QCOMPARE(pty_[0].Read(6, kWait), QByteArray("packet"));
+    QCOMPARE(pty_[1].Read(6, kWait), QByteArray("packet"));
+    QCOMPARE(pty_[2].Read(0, 300), QByteArray());
+    Lahetys->hide();
+}
+
+void TestTerminalWindow::radioTestComesToFront()
+{
+    QPointer<Tterminaali> t = OpenTerminal(0);
+    QVERIFY(t);
+    t->RadioTest1Click();
+    QPointer<Ttxtestfrm> first = txtestfrm;
+    QVERIFY(first);
+    t->RadioTest1Click();
+    QCOMPARE(txtestfrm, first.data());
+    qobject_cast<QMdiSubWindow*>(first->parentWidget())->close();
+    QVERIFY(SpinUntil([&] { return !first && !txtestfrm; }, kWait));
+    t->RadioTest1Click();
+    QVERIFY(txtestfrm);
+    qobject_cast<QMdiSubWindow*>(txtestfrm->parentWidget())->close();
 }
 
 QTEST_MAIN(TestTerminalWindow)

@@ -1,0 +1,319 @@
+// The generated form names its widget parameter like the global below, so it
+// comes first.
+#include "ui_flash.h"
+
+#include "flash/flash.h"
+
+#include "flash/flashfolder.h"
+#include "flash/progressposts.h"
+#include "platform/ini.h"
+#include "platform/message.h"
+#include "platform/postedmessage.h"
+#include "platform/settings.h"
+#include "shell/pohja.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+
+#include <cstring>
+
+TCSingleFlashDlg* CSingleFlashDlg = nullptr;
+
+namespace
+{
+const QString kSection = QStringLiteral("Single Flash");
+const QString kInterruptQuestion =
+    QStringLiteral("Do you really want to interrupt FLASH-memory programming ??");
+
+int HexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+TCSingleFlashDlg::TCSingleFlashDlg(QWidget* parent)
+    : QWidget(parent), ui(new Ui::CSingleFlashDlg), avaa(new QFileDialog(this))
+{
+    ui->setupUi(this);
+    setFixedSize(size());
+    ui->Tiedosto1->menuAction()->setStatusTip(ui->Tiedosto1->statusTip());
+    avaa->setObjectName(QStringLiteral("avaa"));
+    avaa->setWindowTitle(QStringLiteral("Open file to flash"));
+    avaa->setNameFilters(
+        {QStringLiteral("Orvek Flash Files (*.kff)"), QStringLiteral("All Files (*)")});
+    avaa->setFileMode(QFileDialog::ExistingFile);
+    avaa->setAcceptMode(QFileDialog::AcceptOpen);
+    avaa->setOption(QFileDialog::DontUseNativeDialog);
+    AcceptProgressPosts(ui->init_bar);
+    AcceptProgressPosts(ui->prog_bar);
+    ui->portti_id->setCurrentIndex(0);
+    connect(ui->Luetiedosto, &QPushButton::clicked, this, [this] { LuetiedostoClick(); });
+    connect(ui->Flash_tiedosto, &QPushButton::clicked, this, [this] { Flash_tiedostoClick(); });
+    connect(ui->peruuta, &QPushButton::clicked, this, [this] { peruutaClick(); });
+    connect(ui->SuljeFlash1, &QAction::triggered, this, [this] { SuljeFlash1Click(); });
+    connect(ui->Lopeta1, &QAction::triggered, this, [this] { Lopeta1Click(); });
+    FormCreate();
+}
+
+TCSingleFlashDlg::~TCSingleFlashDlg()
+{
+    destroying_ = true;
+    if (thread_) {
+        job_.Cancel = true;
+        thread_.reset(); // waits for the worker, serving its messages
+    }
+    QCoreApplication::removePostedEvents(this);
+    std::memset(job_.Key, 0, sizeof job_.Key);
+    job_.FileData = QByteArray();
+    file_.fill('\0');
+    if (CSingleFlashDlg == this)
+        CSingleFlashDlg = nullptr;
+}
+
+int TCSingleFlashDlg::ParseKeyPart(const QString& text, uint8_t out[4])
+{
+    if (text.size() != 8)
+        return 0;
+    uint8_t bytes[4];
+    for (int i = 0; i < 4; ++i) {
+        const int high = HexDigit(text.at(2 * i));
+        const int low = HexDigit(text.at(2 * i + 1));
+        if (high < 0 || low < 0)
+            return 0;
+        bytes[i] = static_cast<uint8_t>(high * 16 + low);
+    }
+    std::memcpy(out, bytes, 4);
+    std::memset(bytes, 0, sizeof bytes);
+    return 8;
+}
+
+bool TCSingleFlashDlg::Running() const
+{
+    return thread_ != nullptr;
+}
+
+QList<QMenu*> TCSingleFlashDlg::MergedMenus() const
+{
+    return {ui->Tiedosto1};
+}
+
+bool TCSingleFlashDlg::CanCloseForExit()
+{
+    return FormCloseQuery();
+}
+
+void TCSingleFlashDlg::FormCreate()
+{
+    LoadSettings();
+    SetToolButtons(false);
+}
+
+void TCSingleFlashDlg::SetToolButtons(bool enabled)
+{
+    if (Pohjafrm)
+        Pohjafrm->SwitchToolButtons(enabled ? TPohjafrm::ToolEvent::SingleFlashClosed
+                                            : TPohjafrm::ToolEvent::SingleFlashCreated);
+}
+
+void TCSingleFlashDlg::LoadSettings()
+{
+    const IniFile ini(ProgramIniPath());
+    const int port = ini.ReadInteger(kSection, QStringLiteral("Serial port"), 0);
+    // A value outside the list would leave no port selected.
+    ui->portti_id->setCurrentIndex(port >= 0 && port < ui->portti_id->count() ? port : 0);
+    avaa->setDirectory(FlashFolderFromSetting(
+        ini.ReadString(kSection, QStringLiteral("Directory"), QStringLiteral("ERROR"))));
+}
+
+void TCSingleFlashDlg::SaveSettings()
+{
+    IniFile ini(ProgramIniPath());
+    ini.WriteInteger(kSection, QStringLiteral("Serial port"), ui->portti_id->currentIndex());
+    ini.WriteString(kSection, QStringLiteral("Directory"), QFileInfo(fileName_).absolutePath());
+}
+
+void TCSingleFlashDlg::LuetiedostoClick()
+{
+    if (avaa->exec() != QDialog::Accepted || avaa->selectedFiles().isEmpty())
+        return;
+    fileName_ = avaa->selectedFiles().first();
+    ui->Flash_tiedosto->setEnabled(true);
+    setWindowTitle(fileName_);
+}
+
+bool TCSingleFlashDlg::ReadKey(uint8_t key[16]) const
+{
+    // The third field fills both halves of the second eight bytes: the images
+    // made so far were encrypted with that layout. The fourth is not read.
+    return ParseKeyPart(ui->key_id1->text(), key) == 8 &&
+           ParseKeyPart(ui->key_id2->text(), key + 4) == 8 &&
+           ParseKeyPart(ui->key_id3->text(), key + 8) == 8 &&
+           ParseKeyPart(ui->key_id3->text(), key + 12) == 8;
+}
+
+bool TCSingleFlashDlg::ReadFile()
+{
+    QFile file(fileName_);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowMessage(QStringLiteral("Cannot open file %1: %2").arg(fileName_, file.errorString()));
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        ShowMessage(QStringLiteral("Cannot read file %1: %2").arg(fileName_, file.errorString()));
+        return false;
+    }
+    file_.fill('\0');
+    file_ = bytes;
+    return true;
+}
+
+void TCSingleFlashDlg::Flash_tiedostoClick()
+{
+    if (thread_)
+        return;
+    if (!QFileInfo(fileName_).isFile()) {
+        ShowMessage(QStringLiteral("File ") + fileName_ + QStringLiteral(" does not exists !!!"));
+        return;
+    }
+    SaveSettings();
+    job_.UpdateMode = ui->paivita->isChecked();
+    uint8_t key[16] = {};
+    const bool keyOk = ReadKey(key);
+    if (keyOk)
+        std::memcpy(job_.Key, key, sizeof key);
+    std::memset(key, 0, sizeof key);
+    if (!keyOk) {
+        ShowMessage(QStringLiteral("The format of key is NOT valid! Check It!"));
+        return;
+    }
+    if (!ReadFile()) {
+        std::memset(job_.Key, 0, sizeof job_.Key);
+        return;
+    }
+    StartWorker();
+}
+
+void TCSingleFlashDlg::StartWorker()
+{
+    ui->Luetiedosto->setEnabled(false);
+    ui->Flash_tiedosto->setEnabled(false);
+    job_.FileData = file_;
+    job_.FileLength = file_.size();
+    job_.PortNumber = ui->portti_id->currentIndex() + 1;
+    job_.Encrypted = true;
+    job_.FastLoader = false;
+    job_.Cancel = false;
+    job_.DialogWindow = this;
+    ui->init_bar->setMaximum(job_.LoaderSize());
+    ui->prog_bar->setMaximum(qMax(1, job_.FileLength));
+    job_.LoaderBar = ui->init_bar;
+    job_.FileBar = ui->prog_bar;
+    thread_ = std::make_unique<TFlash_event>(this, &job_);
+    thread_->start(QThread::HighestPriority);
+}
+
+bool TCSingleFlashDlg::event(QEvent* e)
+{
+    if (const PostedMessage* m = AsPostedMessage(e))
+        return destroying_ || Dispatch(m->message);
+    return QWidget::event(e);
+}
+
+bool TCSingleFlashDlg::Dispatch(int message)
+{
+    if (message == WM_FLASH_DONE)
+        FlashDone();
+    else if (message == WM_FLASH_DISABLECANCEL)
+        DisableCancel();
+    else
+        return false;
+    return true;
+}
+
+void TCSingleFlashDlg::FlashDone()
+{
+    if (!thread_)
+        return;
+    thread_->wait(); // it has posted this and is returning
+    thread_.reset();
+    std::memset(job_.Key, 0, sizeof job_.Key);
+    ui->Luetiedosto->setEnabled(true);
+    ui->Flash_tiedosto->setEnabled(true);
+    ui->peruuta->setEnabled(true);
+    MessageBox(CMassFlash::ResultText(job_.ResultCode));
+    ui->init_bar->setValue(0);
+    ui->prog_bar->setValue(0);
+}
+
+void TCSingleFlashDlg::DisableCancel()
+{
+    ui->peruuta->setEnabled(false);
+}
+
+bool TCSingleFlashDlg::FormCloseQuery()
+{
+    if (!thread_)
+        return true;
+    if (MessageBox(kInterruptQuestion, QString(), MsgButtons::YesNoCancel, MsgIcon::Warning) ==
+        MsgAnswer::Yes) {
+        job_.Cancel = true;
+        if (thread_)
+            WaitForWorker(thread_.get());
+    }
+    return false;
+}
+
+void TCSingleFlashDlg::closeEvent(QCloseEvent* e)
+{
+    if (!FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
+    FormClose();
+    e->accept();
+}
+
+void TCSingleFlashDlg::FormClose()
+{
+    SetToolButtons(true);
+    if (QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+    else
+        setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void TCSingleFlashDlg::CloseDialog()
+{
+    if (QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void TCSingleFlashDlg::peruutaClick()
+{
+    CloseDialog();
+}
+
+void TCSingleFlashDlg::SuljeFlash1Click()
+{
+    CloseDialog();
+}
+
+void TCSingleFlashDlg::Lopeta1Click()
+{
+    if (Pohjafrm)
+        QMetaObject::invokeMethod(Pohjafrm, &QWidget::close, Qt::QueuedConnection);
+}

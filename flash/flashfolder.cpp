@@ -1,0 +1,14 @@
+#include "flash/flashfolder.h"
+
+#include "platform/settings.h"
+
+QString FlashFolderFromSetting(const QString& saved)
+{
+    QString folder = saved;
+    const int first = folder.indexOf(QLatin1Char('\\'));
+    if (first >= 0 && first == folder.size() - 1)
+        folder.chop(1);
+    if (folder == QLatin1String("ERROR"))
+        folder = ExecutableFolder();
+    return folder;
+}

@@ -1,0 +1,113 @@
+#pragma once
+// "MultiFlash Dialog": updates up to four modems at once, on a base COM port
+// and the three ports above it, from one plain S-record file. Each enabled
+// port position runs its own CMassFlash job in its own TMultiFlash_event; all
+// jobs read the same file buffer. Before a run the dialog takes the ports from
+// the terminals and stops a continuous send of the transmit window; after it,
+// it shows one summary and gives the ports back. An MDI child of the main
+// window, kept in CMultiFlashDlg, freed when closed.
+#include "flash/flashevent.h"
+#include "flash/massflash.h"
+#include "shell/mdichild.h"
+
+#include <QByteArray>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QFileDialog;
+class QProgressBar;
+namespace Ui
+{
+class CMultiFlashDlg;
+}
+
+class TCMultiFlashDlg : public QWidget, public MdiChild
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kPositions = 4;
+
+    // Builds the form and its four jobs, reads the "Multi Flash" settings and
+    // disables the main window's DrawingBtn, SingleModemBtn, FlashBtn and
+    // FlashmBtn.
+    explicit TCMultiFlashDlg(QWidget* parent = nullptr);
+    // Workers still running are cancelled and waited for (serving their
+    // messages).
+    ~TCMultiFlashDlg() override;
+
+    // The unattended start: file name, base port (1 to 8), port mask (bit 0 the
+    // base port up to bit 3 the third port above it) and update flag (not 0:
+    // on) go into the dialog and a run starts. A missing file, a base port or
+    // mask out of range, or any other refusal shows its message and ends the
+    // automatic run as failed; so does a run in which a position failed (after
+    // the summary). A run in which every enabled position succeeds ends
+    // without a message. The end is signalled by AutomaticRunEnded.
+    void StartAuto(int basePort, int portMask, int updateFlag, const QString& fileName);
+
+    // True from the start of a run until its last WM_FLASH_DONE was handled.
+    bool Running() const { return running_; }
+    bool AutomaticMode() const { return automatic_; }
+    // The port bit mask (bit n for COM n+1) of the ticked boxes and base port.
+    int PortMask() const;
+
+    QList<QMenu*> MergedMenus() const override;
+    // Idle: true. Running: the interrupt question; never lets a run be cut off.
+    bool CanCloseForExit() override;
+
+signals:
+    // An automatic run has ended (or was refused); failed when a position
+    // failed or nothing could be started. The main window then closes.
+    void AutomaticRunEnded(bool failed);
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void Tiedosto1Click();
+    void NewPort1Click();
+    void LuetiedostoClick();
+    void Flash_tiedostoClick();
+    void peruutaClick();
+    void Suljeflash1Click();
+    void Lopeta1Click();
+
+    void FormCreate();
+    bool FormCloseQuery();
+    void FormClose();
+    void FlashDone(int index);
+    void DisableCancel();
+    bool Dispatch(int message, qintptr wParam);
+    void LoadSettings();
+    void SaveSettings();
+    void ClaimPorts();
+    void ReturnPorts();
+
+    bool ReadFile();
+    void StartWorkers();
+    QString Summary(bool* failed);
+    void Refuse(const QString& text);
+    void CloseDialog();
+
+    std::unique_ptr<Ui::CMultiFlashDlg> ui;
+    QFileDialog* avaa;
+    QString fileName_; // avaa's file name
+    std::array<QCheckBox*, kPositions> kayta_{};
+    std::array<QProgressBar*, kPositions> loader_{};
+    std::array<QProgressBar*, kPositions> softa_{};
+    std::array<CMassFlash, kPositions> jobs_;
+    std::array<bool, kPositions> done_{{true, true, true, true}};
+    std::array<std::unique_ptr<TMultiFlash_event>, kPositions> threads_;
+    QByteArray file_;     // the file of the last run, shared by its jobs
+    int claimedMask_ = 0; // the ports taken from the terminals, until given back
+    bool automatic_ = false;
+    bool running_ = false;
+    bool destroying_ = false;
+};
+
+// The open four-port flash dialog, or nullptr.
+extern TCMultiFlashDlg* CMultiFlashDlg;

@@ -1,0 +1,31 @@
+#pragma once
+// Fixtures of the flash dialog tests: synthetic loaders and the installation
+// settings that name them, S-record text built from bytes, and the COM port
+// map of the program ini file.
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+namespace flashfixture
+{
+
+// The image magic and initialisation text the tests install.
+extern const QByteArray kMagic;
+extern const QByteArray kInit;
+
+// A synthetic 1466-byte loader: byte 1 is 0x03 (fast) or 0x0B (slow).
+QByteArray Loader(bool fast);
+// Writes both loaders into folder and an installation file (returned) that
+// names them with the magic and initialisation text; extra is appended.
+QString InstallFlash(const QString& folder, const QByteArray& extra = QByteArray());
+// count pseudo-random bytes, the same for the same seed.
+QByteArray Bytes(int count, uint32_t seed);
+// Motorola S-record text for data at address 0: an S0 header, S1 records of
+// 32 bytes, an S9 end record, lines ended by CR LF.
+QByteArray Srec(const QByteArray& data);
+// Sets "COMn" to device in [Ports] of the ini file at iniPath.
+bool MapPort(const QString& iniPath, int n, const QString& device);
+bool WriteFile(const QString& path, const QByteArray& bytes);
+
+} // namespace flashfixture

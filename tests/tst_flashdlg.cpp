@@ -1,0 +1,351 @@
+// The single-port flash dialog offscreen: key fields, settings, the checks
+// before a run, and a run from the Flash button to the result text.
+#include "flash/flash.h"
+#include "flash/flashfolder.h"
+#include "platform/ini.h"
+#include "platform/settings.h"
+#include "shell/pohja.h"
+#include "support/answerer.h"
+#include "support/pty.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+
+namespace
+{
+// Answers the dialog's open-file dialog with path once it runs.
+void ChooseFile(QWidget* dialog, const QString& path)
+{
+    QTimer::singleShot(0, dialog, [dialog, path] {
+        auto* box = dialog->findChild<QFileDialog*>(QStringLiteral("avaa"));
+        QVERIFY(box);
+        box->selectFile(path);
+        QMetaObject::invokeMethod(box, "accept");
+    });
+    dialog->findChild<QPushButton*>(QStringLiteral("Luetiedosto"))->click();
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray Read(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+} // namespace
+
+class TstFlashDlg : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString ini_;
+
+    template <typename T> static T* Get(QWidget* w, const char* name)
+    {
+        T* child = w->findChild<T*>(QString::fromLatin1(name));
+        if (!child)
+            qFatal("no child %s", name);
+        return child;
+    }
+
+    QString Image(const QByteArray& bytes = QByteArray("not really an image"))
+    {
+        const QString path = dir_->filePath(QStringLiteral("modem.kff"));
+        Write(path, bytes);
+        return path;
+    }
+
+private slots:
+    void init()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        ini_ = dir_->filePath(QStringLiteral("kelvat3.ini"));
+        qputenv("KELVAT_INI", ini_.toLocal8Bit());
+        // No loader is installed: every run ends before a port is touched.
+        const QString install = dir_->filePath(QStringLiteral("install.ini"));
+        Write(install, QByteArray());
+        qputenv("KELVAT_INSTALL", install.toLocal8Bit());
+    }
+
+    void parseKeyPart_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("digits") << "01234567" << 8 << QByteArray::fromHex("01234567");
+        QTest::newRow("upper") << "89ABCDEF" << 8 << QByteArray::fromHex("89abcdef");
+        QTest::newRow("lower") << "89abcdef" << 8 << QByteArray::fromHex("89abcdef");
+        QTest::newRow("mixed case") << "aAbBcCdD" << 8 << QByteArray::fromHex("aabbccdd");
+        QTest::newRow("seven") << "1234567" << 0 << QByteArray();
+        QTest::newRow("nine") << "123456789" << 0 << QByteArray();
+        QTest::newRow("empty") << "" << 0 << QByteArray();
+        QTest::newRow("g") << "1234567g" << 0 << QByteArray();
+        QTest::newRow("space") << "1234 678" << 0 << QByteArray();
+        QTest::newRow("sign") << "+1234567" << 0 << QByteArray();
+        QTest::newRow("above F") << "G0000000" << 0 << QByteArray();
+        QTest::newRow("colon") << "0000000:" << 0 << QByteArray();
+    }
+
+    void parseKeyPart()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, result);
+        QFETCH(QByteArray, bytes);
+        uint8_t out[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+        QCOMPARE(TCSingleFlashDlg::ParseKeyPart(text, out), result);
+        const QByteArray got(reinterpret_cast<const char*>(out), 4);
+        QCOMPARE(got, result ? bytes : QByteArray(4, char(0xEE))); // untouched on failure
+    }
+
+    void folderFromSetting_data()
+    {
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("drive root") << "C:\\"
+                                    << "C:";
+        QTest::newRow("folder in a drive") << "C:\\flash"
+                                           << "C:\\flash";
+        QTest::newRow("two backslashes") << "C:\\flash\\"
+                                         << "C:\\flash\\";
+        QTest::newRow("linux folder") << "/home/user/images"
+                                      << "/home/user/images";
+        QTest::newRow("lone backslash") << "\\"
+                                        << "";
+    }
+
+    void folderFromSetting()
+    {
+        QFETCH(QString, saved);
+        QFETCH(QString, folder);
+        QCOMPARE(FlashFolderFromSetting(saved), folder);
+    }
+
+    void errorFolderIsProgramFolder()
+    {
+        QCOMPARE(FlashFolderFromSetting(QStringLiteral("ERROR")), ExecutableFolder());
+    }
+
+    void formStartState()
+    {
+        TCSingleFlashDlg dlg;
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Flash Update"));
+        QCOMPARE(Get<QComboBox>(&dlg, "portti_id")->count(), 8);
+        QCOMPARE(Get<QComboBox>(&dlg, "portti_id")->currentText(), QStringLiteral("COM1"));
+        QVERIFY(Get<QCheckBox>(&dlg, "paivita")->isChecked());
+        QVERIFY(!Get<QPushButton>(&dlg, "Flash_tiedosto")->isEnabled());
+        QVERIFY(Get<QPushButton>(&dlg, "Luetiedosto")->isEnabled());
+        for (const char* name : {"key_id1", "key_id2", "key_id3", "key_id4"})
+            QCOMPARE(Get<QLineEdit>(&dlg, name)->text(), QStringLiteral("00000000"));
+        QCOMPARE(dlg.MergedMenus().size(), 1);
+        QVERIFY(dlg.CanCloseForExit());
+        QVERIFY(!dlg.Running());
+    }
+
+    void keyFieldsMaskedOutsideEditing()
+    {
+        TCSingleFlashDlg dlg;
+        QLineEdit* key = Get<QLineEdit>(&dlg, "key_id2");
+        key->setText(QStringLiteral("DEADBEEF"));
+        QCOMPARE(key->echoMode(), QLineEdit::PasswordEchoOnEdit);
+        QVERIFY(!key->displayText().contains(QStringLiteral("DEADBEEF")));
+    }
+
+    void loadSettings_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<int>("port");
+        QTest::newRow("none") << QByteArray() << 0;
+        QTest::newRow("COM6") << QByteArray("[Single Flash]\r\nSerial port=5\r\n") << 5;
+        QTest::newRow("beyond the list") << QByteArray("[Single Flash]\r\nSerial port=12\r\n") << 0;
+        QTest::newRow("negative") << QByteArray("[Single Flash]\r\nSerial port=-1\r\n") << 0;
+        QTest::newRow("garbage") << QByteArray("[Single Flash]\r\nSerial port=x\r\n") << 0;
+    }
+
+    void loadSettings()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(int, port);
+        Write(ini_, ini);
+        TCSingleFlashDlg dlg;
+        QCOMPARE(Get<QComboBox>(&dlg, "portti_id")->currentIndex(), port);
+    }
+
+    void openFileEnablesFlash()
+    {
+        const QString image = Image();
+        TCSingleFlashDlg dlg;
+        ChooseFile(&dlg, image);
+        QVERIFY(Get<QPushButton>(&dlg, "Flash_tiedosto")->isEnabled());
+        QCOMPARE(dlg.windowTitle(), image);
+    }
+
+    void missingFileStopsBeforeSettings()
+    {
+        const QString image = Image();
+        TCSingleFlashDlg dlg;
+        ChooseFile(&dlg, image);
+        QFile::remove(image);
+        RecordingAnswerer answers;
+        Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
+        QCOMPARE(answers.Texts(), QStringList{QStringLiteral("File ") + image +
+                                              QStringLiteral(" does not exists !!!")});
+        QVERIFY(!QFile::exists(ini_));
+        QVERIFY(!dlg.Running());
+    }
+
+    void malformedKeyStopsAfterSettings_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("first, seven") << "key_id1"
+                                      << "1234567";
+        QTest::newRow("second, nine") << "key_id2"
+                                      << "123456789";
+        QTest::newRow("third, g") << "key_id3"
+                                  << "0000000g";
+        QTest::newRow("third, space") << "key_id3"
+                                      << "0000 000";
+    }
+
+    void malformedKeyStopsAfterSettings()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        const QString image = Image();
+        TCSingleFlashDlg dlg;
+        Get<QComboBox>(&dlg, "portti_id")->setCurrentIndex(2);
+        ChooseFile(&dlg, image);
+        dlg.findChild<QLineEdit*>(field)->setText(text);
+        RecordingAnswerer answers;
+        Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
+        QCOMPARE(answers.Texts(),
+                 QStringList{QStringLiteral("The format of key is NOT valid! Check It!")});
+        QVERIFY(!dlg.Running());
+        QVERIFY(Get<QPushButton>(&dlg, "Luetiedosto")->isEnabled());
+        const IniFile ini(ini_);
+        QCOMPARE(ini.ReadInteger(QStringLiteral("Single Flash"), QStringLiteral("Serial port"), -1),
+                 2);
+        QCOMPARE(
+            ini.ReadString(QStringLiteral("Single Flash"), QStringLiteral("Directory"), QString()),
+            dir_->path());
+    }
+
+    // The fourth field is never read, so nothing in it stops a run.
+    void fourthKeyFieldIsNotRead()
+    {
+        const QString image = Image();
+        TCSingleFlashDlg dlg;
+        ChooseFile(&dlg, image);
+        Get<QLineEdit>(&dlg, "key_id4")->setText(QStringLiteral("not hex"));
+        RecordingAnswerer answers;
+        Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
+        QVERIFY(SpinUntil([&] { return !dlg.Running(); }, 30000));
+        QVERIFY(
+            !answers.Texts().contains(QStringLiteral("The format of key is NOT valid! Check It!")));
+    }
+
+    // Without an installed loader the job ends before any port is opened; the
+    // dialog shows the result and returns to idle, ready for a second run.
+    void runEndsWithResultAndIdle()
+    {
+        const QString image = Image();
+        TCSingleFlashDlg dlg;
+        ChooseFile(&dlg, image);
+        RecordingAnswerer answers;
+        for (int run = 0; run < 2; ++run) {
+            answers.Clear();
+            Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
+            QVERIFY(dlg.Running() || !answers.Texts().isEmpty());
+            QVERIFY(SpinUntil([&] { return !dlg.Running(); }, 30000));
+            QCOMPARE(answers.Texts(),
+                     QStringList{CMassFlash::ResultText(FLASH_LOADER_NOT_INSTALLED)});
+            QVERIFY(Get<QPushButton>(&dlg, "Luetiedosto")->isEnabled());
+            QVERIFY(Get<QPushButton>(&dlg, "Flash_tiedosto")->isEnabled());
+            QVERIFY(Get<QPushButton>(&dlg, "peruuta")->isEnabled());
+            QCOMPARE(Get<QProgressBar>(&dlg, "init_bar")->value(), 0);
+            QCOMPARE(Get<QProgressBar>(&dlg, "init_bar")->maximum(), CMassFlash::kLoaderLength);
+            QCOMPARE(Get<QProgressBar>(&dlg, "prog_bar")->maximum(), int(QFileInfo(image).size()));
+        }
+    }
+
+    void settingsFileBytes()
+    {
+        const QString image = Image();
+        TCSingleFlashDlg dlg;
+        Get<QComboBox>(&dlg, "portti_id")->setCurrentIndex(7);
+        ChooseFile(&dlg, image);
+        Get<QLineEdit>(&dlg, "key_id1")->setText(QStringLiteral("bad"));
+        RecordingAnswerer answers;
+        Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
+        QCOMPARE(Read(ini_), QByteArray("[Single Flash]\r\nSerial port=7\r\nDirectory=") +
+                                 dir_->path().toLocal8Bit() + "\r\n");
+    }
+
+    // Opening the dialog disables the five buttons of the tool-button rule,
+    // a second command brings the same dialog back, and closing it enables
+    // them again and clears the global.
+    void toolButtonsAndGlobal()
+    {
+        TPohjafrm main(QStringList{QStringLiteral("kelvat3")});
+        Pohjafrm = &main;
+        main.FlashmBtn->setVisible(true); // as in factory mode; hidden actions read disabled
+        main.show();
+        const QList<QAction*> five = {main.OpenBtn, main.DrawingBtn, main.SingleModemBtn,
+                                      main.FlashBtn, main.FlashmBtn};
+        main.OpenSingleFlash();
+        QPointer<TCSingleFlashDlg> dlg = CSingleFlashDlg;
+        QVERIFY(dlg);
+        for (QAction* b : five)
+            QVERIFY(!b->isEnabled());
+        main.OpenSingleFlash();
+        QCOMPARE(CSingleFlashDlg, dlg.data());
+        QCOMPARE(main.MdiChildren().size(), 1);
+        QCOMPARE(main.ActiveChild(), dlg.data());
+        QVERIFY(main.ShownMenus().contains(dlg->MergedMenus().first()));
+        Get<QPushButton>(dlg, "peruuta")->click(); // idle: Cancel closes
+        QVERIFY(SpinUntil(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return dlg.isNull();
+            },
+            10000));
+        QVERIFY(!CSingleFlashDlg);
+        for (QAction* b : five)
+            QVERIFY(b->isEnabled());
+        Pohjafrm = nullptr;
+    }
+
+    void exitClosesMainWindow()
+    {
+        TPohjafrm main(QStringList{QStringLiteral("kelvat3")});
+        Pohjafrm = &main;
+        main.show();
+        main.OpenSingleFlash();
+        QSignalSpy ended(&main, &TPohjafrm::Ended);
+        Get<QAction>(CSingleFlashDlg, "Lopeta1")->trigger();
+        QVERIFY(SpinUntil([&] { return ended.count() == 1; }, 10000));
+        Pohjafrm = nullptr;
+    }
+
+};
+
+QTEST_MAIN(TstFlashDlg)
+#include "tst_flashdlg.moc"

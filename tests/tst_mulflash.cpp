@@ -1,0 +1,328 @@
+// The four-port flash dialog offscreen: settings, the checks before a run,
+// the port bit mask, the summary of a run and the unattended start.
+#include "flash/mulflash.h"
+#include "platform/ini.h"
+#include "shell/pohja.h"
+#include "support/answerer.h"
+#include "support/pty.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace
+{
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray Read(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+const QByteArray kSrec = "S00600004844521B\r\nS1050000AABB95\r\nS9030000FC\r\n";
+} // namespace
+
+class TstMulFlash : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString ini_;
+
+    template <typename T> static T* Get(QWidget* w, const QString& name)
+    {
+        T* child = w->findChild<T*>(name);
+        if (!child)
+            qFatal("no child %s", qPrintable(name));
+        return child;
+    }
+    static QCheckBox* Box(QWidget* w, int n)
+    {
+        return Get<QCheckBox>(w, QStringLiteral("kayta%1").arg(n));
+    }
+
+    QString File(const QByteArray& bytes = kSrec)
+    {
+        const QString path = dir_->filePath(QStringLiteral("modem.a20"));
+        Write(path, bytes);
+        return path;
+    }
+
+    void ChooseFile(QWidget* dialog, const QString& path)
+    {
+        QTimer::singleShot(0, dialog, [dialog, path] {
+            auto* box = dialog->findChild<QFileDialog*>(QStringLiteral("avaa"));
+            QVERIFY(box);
+            box->selectFile(path);
+            QMetaObject::invokeMethod(box, "accept");
+        });
+        Get<QPushButton>(dialog, QStringLiteral("Luetiedosto"))->click();
+    }
+
+private slots:
+    void init()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        ini_ = dir_->filePath(QStringLiteral("kelvat3.ini"));
+        qputenv("KELVAT_INI", ini_.toLocal8Bit());
+        // No loader is installed: every job ends before its port is touched.
+        const QString install = dir_->filePath(QStringLiteral("install.ini"));
+        Write(install, QByteArray());
+        qputenv("KELVAT_INSTALL", install.toLocal8Bit());
+    }
+
+    void formStartState()
+    {
+        TCMultiFlashDlg dlg;
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("MultiFlash Dialog"));
+        QCOMPARE(Get<QComboBox>(&dlg, "portti_id")->count(), 8);
+        QVERIFY(!Get<QCheckBox>(&dlg, "Update")->isChecked());
+        QVERIFY(Get<QCheckBox>(&dlg, "SpeedSelection")->isChecked());
+        QVERIFY(!Get<QPushButton>(&dlg, "Flash_tiedosto")->isEnabled());
+        for (int n = 1; n <= 4; ++n)
+            QVERIFY(!Box(&dlg, n)->isChecked());
+        QVERIFY(!dlg.AutomaticMode());
+        QVERIFY(dlg.CanCloseForExit());
+    }
+
+    void portMask_data()
+    {
+        QTest::addColumn<int>("base");
+        QTest::addColumn<int>("boxes");
+        QTest::addColumn<int>("mask");
+        QTest::newRow("COM1, all") << 0 << 15 << 0xF;
+        QTest::newRow("COM8, all") << 7 << 15 << (0xF << 7);
+        QTest::newRow("COM3, first and third") << 2 << 5 << (5 << 2);
+        QTest::newRow("none") << 4 << 0 << 0;
+    }
+
+    void portMask()
+    {
+        QFETCH(int, base);
+        QFETCH(int, boxes);
+        QFETCH(int, mask);
+        TCMultiFlashDlg dlg;
+        Get<QComboBox>(&dlg, "portti_id")->setCurrentIndex(base);
+        for (int n = 1; n <= 4; ++n)
+            Box(&dlg, n)->setChecked(boxes & (1 << (n - 1)));
+        QCOMPARE(dlg.PortMask(), mask);
+    }
+
+    void loadSettings()
+    {
+        const QString file = File();
+        Write(ini_, "[Multi Flash]\r\nSerial port=3\r\nDirectory=" + dir_->path().toLocal8Bit() +
+                        "\r\nFilename=modem.a20\r\nEnable 1=1\r\nEnable 2=0\r\nEnable "
+                        "3=yes\r\nEnable 4=1\r\n");
+        TCMultiFlashDlg dlg;
+        QCOMPARE(Get<QComboBox>(&dlg, "portti_id")->currentIndex(), 3);
+        QCOMPARE(dlg.windowTitle(), file);
+        QVERIFY(Get<QPushButton>(&dlg, "Flash_tiedosto")->isEnabled());
+        QVERIFY(Box(&dlg, 1)->isChecked());
+        QVERIFY(!Box(&dlg, 2)->isChecked());
+        QVERIFY(!Box(&dlg, 3)->isChecked()); // only "1" ticks a box
+        QVERIFY(Box(&dlg, 4)->isChecked());
+    }
+
+    // A saved name whose file has gone still enables Flash; the click tells.
+    void savedFileGoneReportedAtClick()
+    {
+        const QString file = File();
+        Write(ini_, "[Multi Flash]\r\nDirectory=" + dir_->path().toLocal8Bit() +
+                        "\r\nFilename=modem.a20\r\nEnable 2=1\r\n");
+        QFile::remove(file);
+        const QByteArray before = Read(ini_);
+        TCMultiFlashDlg dlg;
+        QVERIFY(Get<QPushButton>(&dlg, "Flash_tiedosto")->isEnabled());
+        RecordingAnswerer answers;
+        Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
+        QCOMPARE(answers.Texts(), QStringList{QStringLiteral("File ") + file +
+                                              QStringLiteral(" does not exists !!!")});
+        QCOMPARE(Read(ini_), before);
+        QVERIFY(!dlg.Running());
+    }
+
+    void noPortEnabledWritesNothing()
+    {
+        const QString file = File();
+        TCMultiFlashDlg dlg;
+        ChooseFile(&dlg, file);
+        RecordingAnswerer answers;
+        Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
+        QCOMPARE(answers.Texts(),
+                 QStringList{QStringLiteral("One of the ports must be enabled !!!")});
+        QVERIFY(!QFile::exists(ini_));
+        QVERIFY(!dlg.Running());
+    }
+
+    // Every position has its line, in order; a position not enabled says so.
+    void summaryHasFourLines()
+    {
+        const QString file = File();
+        TCMultiFlashDlg dlg;
+        ChooseFile(&dlg, file);
+        Box(&dlg, 2)->setChecked(true);
+        Box(&dlg, 4)->setChecked(true);
+        RecordingAnswerer answers;
+        Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
+        QVERIFY(SpinUntil([&] { return !dlg.Running(); }, 30000));
+        const QString failed = CMassFlash::ResultText(FLASH_LOADER_NOT_INSTALLED);
+        QCOMPARE(answers.Texts(),
+                 QStringList{QStringLiteral("Port1: Port not enabled!\nPort2: ") + failed +
+                             QStringLiteral("\nPort3: Port not enabled!\nPort4: ") + failed +
+                             QStringLiteral("\n")});
+        QVERIFY(Get<QPushButton>(&dlg, "Luetiedosto")->isEnabled());
+        QVERIFY(Get<QPushButton>(&dlg, "Flash_tiedosto")->isEnabled());
+        QVERIFY(Get<QPushButton>(&dlg, "peruuta")->isEnabled());
+        for (int n = 1; n <= 4; ++n) {
+            QCOMPARE(Get<QProgressBar>(&dlg, QStringLiteral("loader%1").arg(n))->maximum(),
+                     CMassFlash::kLoaderLength);
+            QCOMPARE(Get<QProgressBar>(&dlg, QStringLiteral("softa%1").arg(n))->maximum(),
+                     int(kSrec.size()));
+        }
+        const IniFile ini(ini_);
+        QCOMPARE(
+            ini.ReadString(QStringLiteral("Multi Flash"), QStringLiteral("Filename"), QString()),
+            QStringLiteral("modem.a20"));
+        QCOMPARE(
+            ini.ReadString(QStringLiteral("Multi Flash"), QStringLiteral("Directory"), QString()),
+            dir_->path());
+        QCOMPARE(Read(ini_),
+                 QByteArray("[Multi Flash]\r\nSerial port=0\r\nDirectory=") +
+                     dir_->path().toLocal8Bit() +
+                     "\r\nFilename=modem.a20\r\nEnable 1=0\r\nEnable 2=1\r\nEnable 3=0\r\n"
+                     "Enable 4=1\r\n");
+    }
+
+    void autoRefusals_data()
+    {
+        QTest::addColumn<int>("base");
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<bool>("fileThere");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("file missing") << 3 << 15 << false << "File does not exists !! %1";
+        QTest::newRow("base 0") << 0 << 15 << true
+                                << "The base port must be COM1 to COM8, not 0 !!!";
+        QTest::newRow("base 9") << 9 << 15 << true
+                                << "The base port must be COM1 to COM8, not 9 !!!";
+        QTest::newRow("mask 0") << 1 << 0 << true << "The port mask must be 1 to 15, not 0 !!!";
+        QTest::newRow("mask 16") << 1 << 16 << true << "The port mask must be 1 to 15, not 16 !!!";
+    }
+
+    // Every refusal of an unattended start shows its message and ends the run
+    // as failed.
+    void autoRefusals()
+    {
+        QFETCH(int, base);
+        QFETCH(int, mask);
+        QFETCH(bool, fileThere);
+        QFETCH(QString, text);
+        const QString file = fileThere ? File() : dir_->filePath(QStringLiteral("gone.a20"));
+        TCMultiFlashDlg dlg;
+        QSignalSpy ended(&dlg, &TCMultiFlashDlg::AutomaticRunEnded);
+        RecordingAnswerer answers;
+        dlg.StartAuto(base, mask, 1, file);
+        QCOMPARE(answers.Texts(),
+                 QStringList{text.contains(QLatin1String("%1")) ? text.arg(file) : text});
+        QCOMPARE(answers.Requests().first().icon, MsgIcon::Warning);
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended.first().first().toBool(), true);
+        QVERIFY(!dlg.Running());
+    }
+
+    void autoFailedRunShowsSummary()
+    {
+        const QString file = File();
+        TCMultiFlashDlg dlg;
+        QSignalSpy ended(&dlg, &TCMultiFlashDlg::AutomaticRunEnded);
+        RecordingAnswerer answers;
+        dlg.StartAuto(3, 5, 0, file);
+        QVERIFY(dlg.AutomaticMode());
+        QCOMPARE(Get<QComboBox>(&dlg, "portti_id")->currentIndex(), 2);
+        QVERIFY(Box(&dlg, 1)->isChecked());
+        QVERIFY(!Box(&dlg, 2)->isChecked());
+        QVERIFY(Box(&dlg, 3)->isChecked());
+        QVERIFY(!Box(&dlg, 4)->isChecked());
+        QVERIFY(!Get<QCheckBox>(&dlg, "Update")->isChecked());
+        QVERIFY(SpinUntil([&] { return ended.count() > 0; }, 30000));
+        QCOMPARE(ended.first().first().toBool(), true);
+        QCOMPARE(answers.Texts().size(), 1);
+        QVERIFY(answers.Texts().first().startsWith(QStringLiteral("Port1: ERROR")));
+    }
+
+    void autoUpdateFlag()
+    {
+        const QString file = File();
+        TCMultiFlashDlg dlg;
+        RecordingAnswerer answers;
+        dlg.StartAuto(1, 1, 7, file);
+        QVERIFY(Get<QCheckBox>(&dlg, "Update")->isChecked());
+        QVERIFY(SpinUntil([&] { return !dlg.Running(); }, 30000));
+    }
+
+    // The four-port dialog leaves the new-terminal button alone.
+    void toolButtonsAndGlobal()
+    {
+        TPohjafrm main(QStringList{QStringLiteral("kelvat3")});
+        Pohjafrm = &main;
+        main.FlashmBtn->setVisible(true); // as in factory mode; hidden actions read disabled
+        main.show();
+        main.OpenMultiFlash();
+        QPointer<TCMultiFlashDlg> dlg = CMultiFlashDlg;
+        QVERIFY(dlg);
+        QVERIFY(main.OpenBtn->isEnabled());
+        for (QAction* b : {main.DrawingBtn, main.SingleModemBtn, main.FlashBtn, main.FlashmBtn})
+            QVERIFY(!b->isEnabled());
+        main.OpenMultiFlash();
+        QCOMPARE(main.MdiChildren().size(), 1);
+        Get<QAction>(dlg, "Suljeflash1")->trigger();
+        QVERIFY(SpinUntil(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return dlg.isNull();
+            },
+            10000));
+        QVERIFY(!CMultiFlashDlg);
+        for (QAction* b : {main.DrawingBtn, main.SingleModemBtn, main.FlashBtn, main.FlashmBtn})
+            QVERIFY(b->isEnabled());
+        Pohjafrm = nullptr;
+    }
+
+    void openTerminalOnlyInFactoryMode_data()
+    {
+        QTest::addColumn<bool>("factory");
+        QTest::newRow("factory") << true;
+        QTest::newRow("plain") << false;
+    }
+
+    void openTerminalOnlyInFactoryMode()
+    {
+        QFETCH(bool, factory);
+        TPohjafrm main(QStringList{QStringLiteral("kelvat3")});
+        Pohjafrm = &main;
+        main.FactoryMode = factory;
+        TCMultiFlashDlg dlg;
+        QMenu* function = Get<QMenu>(&dlg, "Tiedosto1");
+        emit function->aboutToShow();
+        QCOMPARE(Get<QAction>(&dlg, "NewPort1")->isVisible(), factory);
+        Pohjafrm = nullptr;
+    }
+};
+
+QTEST_MAIN(TstMulFlash)
+#include "tst_mulflash.moc"
