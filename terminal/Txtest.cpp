@@ -67,7 +67,9 @@ Ttxtestfrm::Ttxtestfrm(QWidget* parent)
     CommPort1->Settaustaajo(false);
     connect(ui->Start, &QPushButton::clicked, this, &Ttxtestfrm::StartClick);
     connect(ui->Cancel, &QPushButton::clicked, this, &Ttxtestfrm::CancelClick);
+    // Escape belongs to this window only, not to the terminals beside it.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, &Ttxtestfrm::CancelClick);
     if (Pohjafrm && !parent) {
         QMdiSubWindow* sub = Pohjafrm->AddChild(this);

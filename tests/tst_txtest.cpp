@@ -55,6 +55,7 @@ private slots:
     void settingsOnThePort();
     void portThatDoesNotOpen();
     void closingStopsAndClearsGlobal();
+    void escapeBelongsToTheWindow();
 
 private:
     QTemporaryDir dir_;
@@ -241,6 +242,27 @@ void TstTxtest::closingStopsAndClearsGlobal()
     QVERIFY(!txtestfrm);
     pty_[0].Read(0, 300);
     QCOMPARE(pty_[0].Read(0, 300), QByteArray());
+}
+
+void TstTxtest::escapeBelongsToTheWindow()
+{
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    // Another child of the main window, as a terminal's text view would be.
+    auto* other = new QPlainTextEdit;
+    main_->AddChild(other);
+    txtestfrm = new Ttxtestfrm;
+    QPointer<Ttxtestfrm> w = txtestfrm;
+    // Escape typed there stays there.
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QVERIFY(!w.isNull());
+    // In the radio test window it is Cancel, which closes the idle window.
+    QLineEdit* text = w->findChild<QLineEdit*>("TestChar");
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_Escape);
+    QVERIFY(SpinUntil([&] { return w.isNull(); }, kWait));
 }
 
 QTEST_MAIN(TstTxtest)
