@@ -2,8 +2,6 @@
 
 #include "platform/message.h"
 
-#include <QElapsedTimer>
-
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -190,16 +188,11 @@ int CDirectSerial::WaitingRead(uint8_t* buffer, int largest, int ms)
 
 int CDirectSerial::ReadWait(uint8_t* buffer, int largest, int tries)
 {
-    QElapsedTimer clock;
-    clock.start();
     int got = Read(buffer, largest);
-    // The tries' 1 ms waits become waits for input up to the same deadline;
-    // each wait ends with a read, so there are never more than tries + 1.
-    for (int made = 0; got == 0 && made < tries && IsOpen() && !lost_; ++made) {
-        const qint64 left = qint64(tries) - clock.elapsed();
-        if (left <= 0)
-            return Read(buffer, largest);
-        got = WaitingRead(buffer, largest, int(left));
-    }
+    // Each try waits up to 1 ms for input and then reads, so a byte is taken
+    // the moment it comes and there are never more than tries + 1 reads. A
+    // busy machine stretches the tries rather than cutting them short.
+    for (int made = 0; got == 0 && made < tries && IsOpen() && !lost_; ++made)
+        got = WaitingRead(buffer, largest, 1);
     return got;
 }

@@ -38,9 +38,10 @@ public:
     int Write(const uint8_t* bytes, int count);
     // Reads what is queued, at most largest bytes; 0 at once when nothing is.
     int Read(uint8_t* buffer, int largest);
-    // Reads like Read(); while nothing came, tries again for up to `tries`
-    // further tries of 1 ms, waiting for input rather than sleeping blindly.
-    // Returns what the last read gave, possibly fewer bytes than asked for.
+    // Reads like Read(); while nothing came, makes up to `tries` further
+    // tries, each waiting up to 1 ms for input (not sleeping blindly) and
+    // then reading. Returns what the last read gave, possibly fewer bytes
+    // than asked for.
     int ReadWait(uint8_t* buffer, int largest, int tries);
 
     bool IsOpen() const { return device_ != nullptr; }

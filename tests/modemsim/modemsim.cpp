@@ -268,7 +268,7 @@ void ModemSim::HandleEnq(uint8_t byte)
     answer.append(char(crc >> 8));
     if (config_.fault == F::CrcSplit) {
         Send(answer);
-        WaitUntil(NowNs() + 40 * 1000000LL);
+        WaitUntil(NowNs() + 150 * 1000000LL);
         answer.clear();
     }
     if (config_.fault != F::CrcOneByte)

@@ -32,7 +32,7 @@ struct ModemSimConfig {
         AckOnNthEnq,      // answers only the count-th ENQ
         NoEnqAck,         // never answers ENQ
         CrcOneByte,       // sends only the high byte of the loader CRC
-        CrcSplit,         // sends the loader CRC in two pieces, 40 ms apart
+        CrcSplit,         // sends the loader CRC's low byte 150 ms after the rest
         WrongCrc,         // reports a loader CRC one off
         GoneAtRecord,     // the device vanishes when record `atRecord` arrives
     };
