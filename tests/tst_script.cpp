@@ -10,15 +10,16 @@
 #include "terminal/terminal.h"
 
 #include <QCheckBox>
-#include <QPushButton>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 QString Fixture(const QString& name)
 {
@@ -48,7 +49,7 @@ struct ProgramFolder {
     QString ScriptsPath() const { return dir.filePath("scripts.txt"); }
 };
 
-}  // namespace
+} // namespace
 
 class TstScript : public QObject
 {
