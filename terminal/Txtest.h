@@ -12,7 +12,6 @@
 #include <atomic>
 #include <memory>
 
-class QButtonGroup;
 class QGroupBox;
 class TCommPort;
 namespace Ui
