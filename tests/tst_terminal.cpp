@@ -99,6 +99,7 @@ private slots:
     void captionFormat();
     void releaseAndRestore();
     void exitQueryKeepsPortOpen();
+    void largerReadsShownWhole();
     void printsSelectionOnly();
     void rtsToggleAroundWrites();
 
@@ -435,8 +436,10 @@ void TestTerminal::releaseAndRestore()
     t->ReleasePort();
     QVERIFY(!t->CommPort1->IsOpen());
     QCOMPARE(t->Teksti()->palette().color(QPalette::Base), QColor(128, 128, 128));
+    pty_[1].Read(0, 300);  // whatever left before the port was taken
     QTest::keyClick(t->Teksti(), Qt::Key_K);
-    pty_[1].Read(0, 300);
+    t->SendBlock("lost");
+    QCOMPARE(pty_[1].Read(0, 300), QByteArray());
     t->RestorePort();
     QVERIFY(t->CommPort1->IsOpen());
     QCOMPARE(t->Teksti()->palette().color(QPalette::Base), normal);
@@ -456,6 +459,19 @@ void TestTerminal::exitQueryKeepsPortOpen()
     QVERIFY(t->CommPort1->IsOpen());
     // Another window refused the exit: the terminal still receives.
     QVERIFY(Feed(*t, pty_[0], {"still here"}));
+}
+
+void TestTerminal::largerReadsShownWhole()
+{
+    auto t = Open(1);
+    t->CommPort1->SetRX_puskurin_koko(4096);
+    t->CommPort1->SetRX_notify(4096);
+    t->ViewType = 1;
+    QByteArray block(4000, 'A');
+    block[3999] = 'B';
+    QVERIFY(pty_[0].Write(block));
+    QVERIFY(SpinUntil([&] { return t->Teksti()->toPlainText().endsWith("\\42"); }, kWait));
+    QCOMPARE(t->Teksti()->toPlainText(), QString("\\41").repeated(3999) + "\\42");
 }
 
 void TestTerminal::printsSelectionOnly()
