@@ -162,9 +162,9 @@ void Tterminaali::FormCreate()
     ui->teksti->viewport()->installEventFilter(this);
     connect(ui->teksti, &QPlainTextEdit::textChanged, this, &Tterminaali::TrimDisplay);
     connect(ui->teksti, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        PopupMenuOpening();
         ui->PopupMenu1->exec(ui->teksti->mapToGlobal(at));
     });
+    connect(ui->PopupMenu1, &QMenu::aboutToShow, this, &Tterminaali::PopupMenuOpening);
     UpdateVisibleLines();
 }
 

@@ -9,7 +9,9 @@
 #include "terminal/portoptions.h"
 #include "terminal/terminal.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -78,6 +80,7 @@ private slots:
     void liveChangesReachThePort();
     void toggleHandshakeOnlyWithOk();
     void showingForOpenTerminalReadsIt();
+    void okEndsProgramMode();
 
 private:
     std::unique_ptr<Tterminaali> Make();
@@ -359,6 +362,31 @@ void TestAsetus::showingForOpenTerminalReadsIt()
     QVERIFY(mirror);
     QCOMPARE(interval, 7);
     QVERIFY(timerStopped);
+}
+
+void TestAsetus::okEndsProgramMode()
+{
+    auto t = Make();
+    RunDialog(*t, true, [](Tportinasetus&) {
+        Radio("portinnro", 0)->setChecked(true);
+        Radio("nopeus", 7)->setChecked(true);
+        return true;
+    });
+    auto* popup = t->findChild<QMenu*>("PopupMenu1");
+    auto* item = t->findChild<QAction*>("ProgSettings1");
+    t->ProgSettings1Click();
+    emit popup->aboutToShow();
+    QCOMPARE(item->text(), QString("Normal settings"));
+    QCOMPARE(BaudOrdinal(*t->CommPort1), 5);
+    // OK takes what the dialog shows (program mode's 9600) as the normal settings.
+    RunDialog(*t, false, [](Tportinasetus&) { return true; });
+    QVERIFY(!t->ProgramMode);
+    emit popup->aboutToShow();
+    QCOMPARE(item->text(), QString("Prog settings"));
+    QVERIFY(t->windowTitle().startsWith("COM1: 9600 "));
+    t->ProgSettings1Click();
+    t->ProgSettings1Click();
+    QCOMPARE(BaudOrdinal(*t->CommPort1), 5);  // nothing older comes back
 }
 
 QTEST_MAIN(TestAsetus)
