@@ -5,12 +5,12 @@
 #include "shell/pohja.h"
 #include "support/answerer.h"
 #include "support/pty.h"
+#include "terminal/Txtest.h"
 #include "terminal/asetus.h"
 #include "terminal/mixededit.h"
 #include "terminal/portoptions.h"
 #include "terminal/script.h"
 #include "terminal/terminal.h"
-#include "terminal/Txtest.h"
 #include "terminal/transmit.h"
 
 #include <QAction>
@@ -26,7 +26,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 const int kWait = 10000;
 
 // Answers the next settings dialog: port index com, then OK or Cancel.
@@ -37,11 +38,12 @@ void AnswerSettings(int com, bool ok)
             AnswerSettings(com, ok);
             return;
         }
-        portinasetus->findChild<QRadioButton*>(QStringLiteral("portinnro_%1").arg(com))->setChecked(true);
+        portinasetus->findChild<QRadioButton*>(QStringLiteral("portinnro_%1").arg(com))
+            ->setChecked(true);
         portinasetus->findChild<QPushButton*>(ok ? "OK" : "Peruuta")->click();
     });
 }
-}  // namespace
+} // namespace
 
 class TestTerminalWindow : public QObject
 {
@@ -120,11 +122,12 @@ void TestTerminalWindow::firstShowRegistersAndCaptionFollows()
     QVERIFY(!Pohjafrm->DrawingBtn->isEnabled());
 
     t->ProgSettings1Click();
-    QCOMPARE(Pohjafrm->TerminalItems().first()->text(), QString("COM1: Program mode default settings"));
+    QCOMPARE(Pohjafrm->TerminalItems().first()->text(),
+             QString("COM1: Program mode default settings"));
     t->ProgSettings1Click();
     QCOMPARE(Pohjafrm->TerminalItems().first()->text(), t->windowTitle());
 
-    t->ProgSettings1Click();  // closing in program mode still removes the entry
+    t->ProgSettings1Click(); // closing in program mode still removes the entry
     qobject_cast<QMdiSubWindow*>(t->parentWidget())->close();
     QVERIFY(SpinUntil([&] { return !t; }, kWait));
     QVERIFY(Pohjafrm->TerminalItems().isEmpty());
@@ -174,7 +177,7 @@ void TestTerminalWindow::transmitMovesToTheLastTerminal()
     QCOMPARE(Lahetys->windowTitle(), QString("Transmit window COM1:"));
     auto* item = a->findChild<QAction*>("Lhetys1");
     emit a->MergedMenus().first()->aboutToShow();
-    QVERIFY(!item->isEnabled());  // not while the window is shown
+    QVERIFY(!item->isEnabled()); // not while the window is shown
     Lahetys->hide();
     b->Lhetys1Click();
     QCOMPARE(Lahetys->Owner.data(), b.data());
@@ -215,7 +218,7 @@ void TestTerminalWindow::mirroring()
     a->Mirror = true;
     a->CrLf = false;
     b->Mirror = true;
-    b->CrLf = true;  // each target applies its own options
+    b->CrLf = true; // each target applies its own options
     Pohjafrm->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(a->parentWidget()));
     QVERIFY(SpinUntil([&] { return a->Active && !b->Active; }, kWait));
     for (PtyPair& p : pty_)
@@ -224,10 +227,10 @@ void TestTerminalWindow::mirroring()
     QTest::keyClick(a->Teksti(), Qt::Key_Return);
     QCOMPARE(pty_[0].Read(2, kWait), QByteArray("x\r"));
     QCOMPARE(pty_[1].Read(3, kWait), QByteArray("x\r\n"));
-    QCOMPARE(pty_[2].Read(0, 300), QByteArray());  // mirror off
-    QCOMPARE(pty_[0].Read(0, 300), QByteArray());  // b passed nothing back
+    QCOMPARE(pty_[2].Read(0, 300), QByteArray()); // mirror off
+    QCOMPARE(pty_[0].Read(0, 300), QByteArray()); // b passed nothing back
 
-    a->SendBlock("paste");  // without the transmit window: not mirrored
+    a->SendBlock("paste"); // without the transmit window: not mirrored
     QCOMPARE(pty_[0].Read(5, kWait), QByteArray("paste"));
     QCOMPARE(pty_[1].Read(0, 300), QByteArray());
     a->Lhetys1Click();
