@@ -2,6 +2,7 @@
 // entry and tool buttons, factory items, lending the transmit window, scripts
 // and closing.
 #include "serial/comm95.h"
+#include "shell/mdichild.h"
 #include "shell/pohja.h"
 #include "support/answerer.h"
 #include "support/pty.h"
@@ -29,6 +30,14 @@
 namespace
 {
 const int kWait = 10000;
+
+// A child that keeps the program running, as a board with unsaved changes
+// whose user chose Cancel.
+class Refuser : public QWidget, public MdiChild
+{
+public:
+    bool CanCloseForExit() override { return false; }
+};
 
 // Answers the next settings dialog: port index com, then OK or Cancel.
 void AnswerSettings(int com, bool ok)
@@ -59,6 +68,7 @@ private slots:
     void shiftFunctionKeysSendScripts();
     void mirroring();
     void radioTestComesToFront();
+    void refusedExitLeavesTerminalsWorking();
 
 private:
     // A terminal opened as the main window opens one, on COM index com.
@@ -255,6 +265,23 @@ void TestTerminalWindow::radioTestComesToFront()
     t->RadioTest1Click();
     QVERIFY(txtestfrm);
     qobject_cast<QMdiSubWindow*>(txtestfrm->parentWidget())->close();
+}
+
+void TestTerminalWindow::refusedExitLeavesTerminalsWorking()
+{
+    QPointer<Tterminaali> t = OpenTerminal(0);
+    QVERIFY(t);
+    Pohjafrm->AddChild(new Refuser);
+    Pohjafrm->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(t->parentWidget()));
+    QVERIFY(!Pohjafrm->close());
+    QVERIFY(Pohjafrm->isVisible());
+    QVERIFY(t);
+    QVERIFY(t->CommPort1->IsOpen());
+    pty_[0].Read(0, 100);
+    QVERIFY(pty_[0].Write("still"));
+    QVERIFY(SpinUntil([&] { return t->Teksti()->toPlainText().endsWith("still"); }, kWait));
+    t->SendBlock("out");
+    QCOMPARE(pty_[0].Read(3, kWait), QByteArray("out"));
 }
 
 QTEST_MAIN(TestTerminalWindow)
