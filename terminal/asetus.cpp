@@ -40,6 +40,11 @@ Tportinasetus::Tportinasetus(QWidget* parent)
     connect(ui->Peruuta, &QPushButton::clicked, this, [this] { PeruutaClick(); });
 }
 
+Tterminaali* Tportinasetus::Terminal() const
+{
+    return terminal_;
+}
+
 Tportinasetus::~Tportinasetus()
 {
     if (portinasetus == this)

@@ -30,7 +30,7 @@ public:
     // Hands the dialog the terminal to edit (its port, options and line-break
     // timer); used only while that terminal's showing lasts.
     void Prepare(Tterminaali* terminal);
-    Tterminaali* Terminal() const { return terminal_; }
+    Tterminaali* Terminal() const;
 
     int UsedPortMask() const { return usedPorts_; }
     // Clears bit n of the used-port mask (a terminal that held COM n+1 closes).
