@@ -6,11 +6,11 @@
 #include "platform/settings.h"
 #include "serial/comm95.h"
 #include "shell/pohja.h"
+#include "terminal/Txtest.h"
 #include "terminal/asetus.h"
 #include "terminal/portoptions.h"
 #include "terminal/portsettings.h"
 #include "terminal/script.h"
-#include "terminal/Txtest.h"
 #include "terminal/transmit.h"
 #include "terminal/typedkey.h"
 #include "ui_terminal.h"
@@ -35,7 +35,8 @@
 
 QPointer<Tterminaali> terminaali;
 
-namespace {
+namespace
+{
 const int kTrimAbove = 65536;
 const int kTrimTo = 49152;
 
@@ -58,7 +59,7 @@ QString DisplayText(const QByteArray& text)
     t.replace("\r\n", "\n");
     return FromCp1252(t);
 }
-}  // namespace
+} // namespace
 
 // Joins the sender to this terminal, its port and the windows around it.
 class Tterminaali::Link : public SendLink
@@ -102,10 +103,7 @@ private:
 };
 
 Tterminaali::Tterminaali(QWidget* parent)
-    : QMainWindow(parent),
-      ui(new Ui::Tterminaali),
-      link_(new Link(*this)),
-      sender_(*link_)
+    : QMainWindow(parent), ui(new Ui::Tterminaali), link_(new Link(*this)), sender_(*link_)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -161,10 +159,9 @@ void Tterminaali::FormCreate()
     ui->teksti->installEventFilter(this);
     ui->teksti->viewport()->installEventFilter(this);
     connect(ui->teksti, &QPlainTextEdit::textChanged, this, &Tterminaali::TrimDisplay);
-    connect(ui->teksti, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        PopupMenuOpening();
-        ui->PopupMenu1->exec(ui->teksti->mapToGlobal(at));
-    });
+    connect(ui->teksti, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { ui->PopupMenu1->exec(ui->teksti->mapToGlobal(at)); });
+    connect(ui->PopupMenu1, &QMenu::aboutToShow, this, &Tterminaali::PopupMenuOpening);
     UpdateVisibleLines();
 }
 
@@ -223,12 +220,12 @@ QMdiSubWindow* Tterminaali::SubWindow() const
 void Tterminaali::CommPort1tulleet_merkit()
 {
     if (CommPort1->ReceivedCount() <= 0)
-        return;  // the event also comes on ticks that brought nothing
+        return; // the event also comes on ticks that brought nothing
     const QByteArray bytes = CommPort1->TakeReceived();
     if (bytes.isEmpty())
         return;
     if (cr_interval->interval() != 0)
-        cr_interval->start();  // the pause counts from the last reception
+        cr_interval->start(); // the pause counts from the last reception
     else if (TimeStamp)
         StampPending = true;
     if (StampPending) {
@@ -277,8 +274,8 @@ void Tterminaali::RefreshDisplay()
         ScrollToEnd();
     scrollPending_ = false;
     if (Logging())
-        ui->Logilappu->setPlainText(QStringLiteral("Logifile write in progress\n%1 Bytes")
-                                        .arg(log_.Bytes()));
+        ui->Logilappu->setPlainText(
+            QStringLiteral("Logifile write in progress\n%1 Bytes").arg(log_.Bytes()));
     SetRedraw(true);
 }
 
@@ -353,7 +350,7 @@ void Tterminaali::FlushDisplay()
     }
     pending_.clear();
     c.endEditBlock();
-    lineWidth_ = -1;  // typed echo may have changed the last line meanwhile
+    lineWidth_ = -1; // typed echo may have changed the last line meanwhile
 }
 
 void Tterminaali::TrimDisplay()
@@ -414,7 +411,7 @@ void Tterminaali::resizeEvent(QResizeEvent* e)
 void Tterminaali::LogText(const QByteArray& text)
 {
     if (log_.Write(text))
-        return;  // the byte count is shown at the next refresh
+        return; // the byte count is shown at the next refresh
     StopLog();
     ShowMessage(log_.ErrorText());
 }
@@ -536,7 +533,7 @@ bool Tterminaali::eventFilter(QObject* watched, QEvent* e)
         if (e->type() == QEvent::ShortcutOverride) {
             auto* k = static_cast<QKeyEvent*>(e);
             if (k->modifiers() & Qt::ControlModifier) {
-                e->accept();  // every Ctrl key is the terminal's, not a shortcut's
+                e->accept(); // every Ctrl key is the terminal's, not a shortcut's
                 return true;
             }
         } else if (e->type() == QEvent::KeyPress) {
@@ -544,9 +541,9 @@ bool Tterminaali::eventFilter(QObject* watched, QEvent* e)
             return tekstiKeyDown(k) || tekstiKeyPress(k);
         } else if (e->type() == QEvent::FocusOut) {
             const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
-            if (why != Qt::PopupFocusReason && why != Qt::MenuBarFocusReason
-                && why != Qt::ActiveWindowFocusReason)
-                Active = false;  // tekstiExit
+            if (why != Qt::PopupFocusReason && why != Qt::MenuBarFocusReason &&
+                why != Qt::ActiveWindowFocusReason)
+                Active = false; // tekstiExit
         }
     } else if (watched == ui->teksti->viewport() && e->type() == QEvent::MouseButtonPress) {
         if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
@@ -560,12 +557,12 @@ bool Tterminaali::eventFilter(QObject* watched, QEvent* e)
 
 bool Tterminaali::tekstiKeyDown(QKeyEvent* key)
 {
-    const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier
-                                                           | Qt::AltModifier);
+    const Qt::KeyboardModifiers mods =
+        key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (mods == Qt::ShiftModifier && key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F12) {
         if (ScriptSetup)
             ScriptSetup->SendScript(key->key() - Qt::Key_F1 + 1, this);
-        return false;  // the key itself is not swallowed
+        return false; // the key itself is not swallowed
     }
     if (mods == Qt::ControlModifier) {
         switch (key->key()) {
@@ -589,7 +586,7 @@ bool Tterminaali::tekstiKeyPress(QKeyEvent* key)
 {
     char byte = 0;
     if (!TypedByte(key->key(), key->modifiers(), key->text(), &byte))
-        return false;  // navigation and the like stay the view's
+        return false; // navigation and the like stay the view's
     const bool echo = sender_.KeyTyped(byte);
     // With echo, the view inserts what it inserts by itself; control codes
     // such as Ctrl+A or Ctrl+Z never reach its own key handling.
@@ -661,7 +658,7 @@ void Tterminaali::RadioTest1Click()
         txtestfrm->raise();
         return;
     }
-    txtestfrm = new Ttxtestfrm;  // opens itself as a child of the main window
+    txtestfrm = new Ttxtestfrm; // opens itself as a child of the main window
     auto* sub = qobject_cast<QMdiSubWindow*>(txtestfrm->parentWidget());
     QWidget* placed = sub ? static_cast<QWidget*>(sub) : txtestfrm;
     placed->move(Pohjafrm->width() / 2 - placed->width() / 2,
@@ -719,7 +716,7 @@ void Tterminaali::Asetukset1Click(QObject* sender)
     const bool newPort = dialog->NewPort;
     const bool ok = dialog->exec() == QDialog::Accepted;
     if (ok) {
-        ProgramMode = false;  // the values just accepted are the normal settings
+        ProgramMode = false; // the values just accepted are the normal settings
         UpdateCaption();
         RtsHoldMs = ::RtsHoldMs(BaudOrdinal(*CommPort1));
     }
@@ -813,7 +810,7 @@ void Tterminaali::LeaveProgramMode()
     CrLf = s.CrLf;
     StampPending = s.StampPending;
     ViewType = s.ViewType;
-    cr_interval->setInterval(s.Interval);  // runs again with the next reception
+    cr_interval->setInterval(s.Interval); // runs again with the next reception
     ProgramMode = false;
     UpdateCaption();
 }
@@ -901,13 +898,13 @@ void Tterminaali::showEvent(QShowEvent* e)
     shown_ = true;
     if (QMdiSubWindow* sub = SubWindow()) {
         if (QMdiArea* area = sub->mdiArea()) {
-            activation_ = connect(area, &QMdiArea::subWindowActivated, this,
-                                  [this](QMdiSubWindow* now) {
-                                      if (now && now == SubWindow())
-                                          FormActivate();
-                                      else if (Active)
-                                          FormDeactivate();
-                                  });
+            activation_ =
+                connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* now) {
+                    if (now && now == SubWindow())
+                        FormActivate();
+                    else if (Active)
+                        FormDeactivate();
+                });
             if (area->activeSubWindow() == sub)
                 FormActivate();
         }
@@ -941,12 +938,15 @@ void Tterminaali::FormDeactivate()
 
 void Tterminaali::CloseSoon()
 {
-    QMetaObject::invokeMethod(this, [this] {
-        if (QMdiSubWindow* sub = SubWindow())
-            sub->close();
-        else
-            close();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (QMdiSubWindow* sub = SubWindow())
+                sub->close();
+            else
+                close();
+        },
+        Qt::QueuedConnection);
 }
 
 void Tterminaali::closeEvent(QCloseEvent* e)

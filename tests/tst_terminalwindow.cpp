@@ -2,15 +2,16 @@
 // entry and tool buttons, factory items, lending the transmit window, scripts
 // and closing.
 #include "serial/comm95.h"
+#include "shell/mdichild.h"
 #include "shell/pohja.h"
 #include "support/answerer.h"
 #include "support/pty.h"
+#include "terminal/Txtest.h"
 #include "terminal/asetus.h"
 #include "terminal/mixededit.h"
 #include "terminal/portoptions.h"
 #include "terminal/script.h"
 #include "terminal/terminal.h"
-#include "terminal/Txtest.h"
 #include "terminal/transmit.h"
 
 #include <QAction>
@@ -26,8 +27,17 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 const int kWait = 10000;
+
+// A child that keeps the program running, as a board with unsaved changes
+// whose user chose Cancel.
+class Refuser : public QWidget, public MdiChild
+{
+public:
+    bool CanCloseForExit() override { return false; }
+};
 
 // Answers the next settings dialog: port index com, then OK or Cancel.
 void AnswerSettings(int com, bool ok)
@@ -37,11 +47,12 @@ void AnswerSettings(int com, bool ok)
             AnswerSettings(com, ok);
             return;
         }
-        portinasetus->findChild<QRadioButton*>(QStringLiteral("portinnro_%1").arg(com))->setChecked(true);
+        portinasetus->findChild<QRadioButton*>(QStringLiteral("portinnro_%1").arg(com))
+            ->setChecked(true);
         portinasetus->findChild<QPushButton*>(ok ? "OK" : "Peruuta")->click();
     });
 }
-}  // namespace
+} // namespace
 
 class TestTerminalWindow : public QObject
 {
@@ -57,6 +68,7 @@ private slots:
     void shiftFunctionKeysSendScripts();
     void mirroring();
     void radioTestComesToFront();
+    void refusedExitLeavesTerminalsWorking();
 
 private:
     // A terminal opened as the main window opens one, on COM index com.
@@ -120,11 +132,12 @@ void TestTerminalWindow::firstShowRegistersAndCaptionFollows()
     QVERIFY(!Pohjafrm->DrawingBtn->isEnabled());
 
     t->ProgSettings1Click();
-    QCOMPARE(Pohjafrm->TerminalItems().first()->text(), QString("COM1: Program mode default settings"));
+    QCOMPARE(Pohjafrm->TerminalItems().first()->text(),
+             QString("COM1: Program mode default settings"));
     t->ProgSettings1Click();
     QCOMPARE(Pohjafrm->TerminalItems().first()->text(), t->windowTitle());
 
-    t->ProgSettings1Click();  // closing in program mode still removes the entry
+    t->ProgSettings1Click(); // closing in program mode still removes the entry
     qobject_cast<QMdiSubWindow*>(t->parentWidget())->close();
     QVERIFY(SpinUntil([&] { return !t; }, kWait));
     QVERIFY(Pohjafrm->TerminalItems().isEmpty());
@@ -174,7 +187,7 @@ void TestTerminalWindow::transmitMovesToTheLastTerminal()
     QCOMPARE(Lahetys->windowTitle(), QString("Transmit window COM1:"));
     auto* item = a->findChild<QAction*>("Lhetys1");
     emit a->MergedMenus().first()->aboutToShow();
-    QVERIFY(!item->isEnabled());  // not while the window is shown
+    QVERIFY(!item->isEnabled()); // not while the window is shown
     Lahetys->hide();
     b->Lhetys1Click();
     QCOMPARE(Lahetys->Owner.data(), b.data());
@@ -215,7 +228,7 @@ void TestTerminalWindow::mirroring()
     a->Mirror = true;
     a->CrLf = false;
     b->Mirror = true;
-    b->CrLf = true;  // each target applies its own options
+    b->CrLf = true; // each target applies its own options
     Pohjafrm->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(a->parentWidget()));
     QVERIFY(SpinUntil([&] { return a->Active && !b->Active; }, kWait));
     for (PtyPair& p : pty_)
@@ -224,10 +237,10 @@ void TestTerminalWindow::mirroring()
     QTest::keyClick(a->Teksti(), Qt::Key_Return);
     QCOMPARE(pty_[0].Read(2, kWait), QByteArray("x\r"));
     QCOMPARE(pty_[1].Read(3, kWait), QByteArray("x\r\n"));
-    QCOMPARE(pty_[2].Read(0, 300), QByteArray());  // mirror off
-    QCOMPARE(pty_[0].Read(0, 300), QByteArray());  // b passed nothing back
+    QCOMPARE(pty_[2].Read(0, 300), QByteArray()); // mirror off
+    QCOMPARE(pty_[0].Read(0, 300), QByteArray()); // b passed nothing back
 
-    a->SendBlock("paste");  // without the transmit window: not mirrored
+    a->SendBlock("paste"); // without the transmit window: not mirrored
     QCOMPARE(pty_[0].Read(5, kWait), QByteArray("paste"));
     QCOMPARE(pty_[1].Read(0, 300), QByteArray());
     a->Lhetys1Click();
@@ -252,6 +265,23 @@ void TestTerminalWindow::radioTestComesToFront()
     t->RadioTest1Click();
     QVERIFY(txtestfrm);
     qobject_cast<QMdiSubWindow*>(txtestfrm->parentWidget())->close();
+}
+
+void TestTerminalWindow::refusedExitLeavesTerminalsWorking()
+{
+    QPointer<Tterminaali> t = OpenTerminal(0);
+    QVERIFY(t);
+    Pohjafrm->AddChild(new Refuser);
+    Pohjafrm->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(t->parentWidget()));
+    QVERIFY(!Pohjafrm->close());
+    QVERIFY(Pohjafrm->isVisible());
+    QVERIFY(t);
+    QVERIFY(t->CommPort1->IsOpen());
+    pty_[0].Read(0, 100);
+    QVERIFY(pty_[0].Write("still"));
+    QVERIFY(SpinUntil([&] { return t->Teksti()->toPlainText().endsWith("still"); }, kWait));
+    t->SendBlock("out");
+    QCOMPARE(pty_[0].Read(3, kWait), QByteArray("out"));
 }
 
 QTEST_MAIN(TestTerminalWindow)

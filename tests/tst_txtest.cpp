@@ -11,16 +11,17 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QtTest>
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 const int kWait = 10000;
 
@@ -39,7 +40,7 @@ QPushButton* Button(Ttxtestfrm& w, const char* name)
     return w.findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
-}  // namespace
+} // namespace
 
 class TstTxtest : public QObject
 {
@@ -61,7 +62,7 @@ private:
     QTemporaryDir dir_;
     PtyPair pty_[2];
     std::unique_ptr<TPohjafrm> main_;
-    std::unique_ptr<RecordingAnswerer> answers_;  // no test may wait on a box
+    std::unique_ptr<RecordingAnswerer> answers_; // no test may wait on a box
 };
 
 void TstTxtest::initTestCase()
@@ -81,7 +82,7 @@ void TstTxtest::initTestCase()
 
 void TstTxtest::init()
 {
-    answers_.reset();  // the old one would uninstall the new one
+    answers_.reset(); // the old one would uninstall the new one
     answers_ = std::make_unique<RecordingAnswerer>();
     main_ = std::make_unique<TPohjafrm>(QStringList{"kelvat3"});
     Pohjafrm = main_.get();
@@ -126,7 +127,7 @@ void TstTxtest::testTextBackToBack()
     const QByteArray pattern = text.toLatin1();
     for (int i = 0; i < wire.size(); ++i)
         QVERIFY2(wire.at(i) == pattern.at(i % pattern.size()), qPrintable(QString::number(i)));
-    QCOMPARE(txtestfrm, &w);  // Stop keeps the window
+    QCOMPARE(txtestfrm, &w); // Stop keeps the window
 }
 
 void TstTxtest::terminalLosesAndGetsBackItsPort()
@@ -164,13 +165,15 @@ void TstTxtest::stopWhileFarEndDoesNotRead()
     Tpikakirj* writer = w.Writer();
     QVERIFY(writer);
     quint64 seen = 0;
-    QVERIFY(SpinUntil([&] {
-        const quint64 now = writer->Writes();
-        const bool stuck = now == seen && now > 0;
-        seen = now;
-        QThread::msleep(100);
-        return stuck;
-    }, kWait * 3));
+    QVERIFY(SpinUntil(
+        [&] {
+            const quint64 now = writer->Writes();
+            const bool stuck = now == seen && now > 0;
+            seen = now;
+            QThread::msleep(100);
+            return stuck;
+        },
+        kWait * 3));
     Button(w, "Cancel")->click();
     QVERIFY(!w.Running);
     QVERIFY(!w.Writer());
