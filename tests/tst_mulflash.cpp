@@ -3,15 +3,18 @@
 #include "flash/mulflash.h"
 #include "modemsim.h"
 #include "platform/ini.h"
+#include "serial/comm95.h"
 #include "shell/pohja.h"
 #include "support/answerer.h"
 #include "support/flashfixture.h"
 #include "support/pty.h"
+#include "terminal/terminal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QMdiArea>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -444,6 +447,41 @@ private slots:
         QMenu* function = Get<QMenu>(&dlg, "Tiedosto1");
         emit function->aboutToShow();
         QCOMPARE(Get<QAction>(&dlg, "NewPort1")->isVisible(), factory);
+        Pohjafrm = nullptr;
+    }
+
+    // A terminal holding a port of the run gives it up for the run (the
+    // port is opened without sharing, so the job could not open it else) and
+    // gets back exactly the ports taken, although a box was unticked meanwhile.
+    void portsTakenAndGivenBack()
+    {
+        Bench bench;
+        StartSims(bench, 3, {});
+        const QByteArray data = flashfixture::Bytes(600, 13);
+        const QString file = File(flashfixture::Srec(data));
+        TPohjafrm main(QStringList{QStringLiteral("kelvat3")});
+        Pohjafrm = &main;
+        main.show();
+        auto* terminal = new Tterminaali;
+        terminal->CommPort1->SetPortin_nro(TCommPort::COM3);
+        terminal->CommPort1->SetActive(true);
+        QVERIFY(terminal->CommPort1->IsOpen());
+        main.MdiArea()->addSubWindow(terminal);
+        main.OpenMultiFlash();
+        QPointer<TCMultiFlashDlg> dlg = CMultiFlashDlg;
+        Get<QComboBox>(dlg, "portti_id")->setCurrentIndex(2);
+        Box(dlg, 1)->setChecked(true);
+        ChooseFile(dlg, file);
+        RecordingAnswerer answers;
+        Get<QPushButton>(dlg, "Flash_tiedosto")->click();
+        QVERIFY(!terminal->CommPort1->IsOpen());
+        Box(dlg, 1)->setChecked(false);
+        Box(dlg, 2)->setChecked(true);
+        QVERIFY(SpinUntil([&] { return !dlg->Running(); }, 240000));
+        QVERIFY2(answers.Texts().value(0).startsWith(QStringLiteral("Port1: Programming completed succesfully!")),
+                 qPrintable(answers.Texts().value(0)));
+        QCOMPARE(bench.sims[0]->Image(), data);
+        QVERIFY(terminal->CommPort1->IsOpen());
         Pohjafrm = nullptr;
     }
 };
