@@ -9,6 +9,7 @@
 #include "support/flashfixture.h"
 #include "support/pty.h"
 #include "terminal/terminal.h"
+#include "terminal/transmit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -483,6 +484,29 @@ private slots:
         QCOMPARE(bench.sims[0]->Image(), data);
         QVERIFY(terminal->CommPort1->IsOpen());
         Pohjafrm = nullptr;
+    }
+
+    // Continuous sending of the transmit window stops before the ports are
+    // taken; the window stays shown.
+    void continuousSendingStops()
+    {
+        const QString file = File();
+        TLahetys transmit;
+        Lahetys = &transmit;
+        transmit.show();
+        Get<QCheckBox>(&transmit, "toisto")->setChecked(true);
+        Get<QPushButton>(&transmit, "Laheta")->click();
+        QVERIFY(transmit.Repeating);
+        TCMultiFlashDlg dlg;
+        Box(&dlg, 1)->setChecked(true);
+        ChooseFile(&dlg, file);
+        RecordingAnswerer answers;
+        Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
+        QVERIFY(!transmit.Repeating);
+        QVERIFY(transmit.LahetaEnabled());
+        QVERIFY(transmit.isVisible());
+        QVERIFY(SpinUntil([&] { return !dlg.Running(); }, 30000));
+        Lahetys = nullptr;
     }
 };
 
