@@ -13,11 +13,11 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -28,14 +28,16 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 std::atomic<qint64> g_sent{0};
 
 double CpuSeconds()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec +
+           u.ru_stime.tv_usec / 1e6;
 }
 
 long RssKb()
@@ -107,7 +109,7 @@ void AnswerSettings()
 
 struct Phase {
     const char* name;
-    qint64 rate;  // bytes per second, 0 = as fast as possible
+    qint64 rate; // bytes per second, 0 = as fast as possible
     int seconds;
 };
 
@@ -135,14 +137,13 @@ void RunPhase(const Phase& p, PtyPair& pty, Tterminaali& t, qint64& received)
             const double secs = clock.elapsed() / 1000.0;
             std::printf("%6.0f %12lld %12lld %10lld %7.2f%% %9ld %10d %10lld\n", secs,
                         (long long)g_sent.load(), (long long)received,
-                        (long long)(g_sent - received), 100 * (CpuSeconds() - cpu0) / secs,
-                        RssKb(), t.Teksti()->document()->characterCount(),
-                        (long long)t.LogBytes());
+                        (long long)(g_sent - received), 100 * (CpuSeconds() - cpu0) / secs, RssKb(),
+                        t.Teksti()->document()->characterCount(), (long long)t.LogBytes());
             std::fflush(stdout);
             nextPrint += 5000;
         }
         if ((done && received >= g_sent) || (done && clock.elapsed() > p.seconds * 1000LL + 30000))
-            loop.quit();  // drained, or a backlog that never drains
+            loop.quit(); // drained, or a backlog that never drains
     });
     sample.start(100);
     loop.exec();
@@ -150,14 +151,14 @@ void RunPhase(const Phase& p, PtyPair& pty, Tterminaali& t, qint64& received)
     const double wire = clock.elapsed() / 1000.0;
     const double cpu = CpuSeconds() - cpu0;
     std::printf("sent %lld, received %lld, lost %lld, max backlog %lld bytes\n",
-                (long long)g_sent.load(), (long long)received,
-                (long long)(g_sent - received), (long long)maxBacklog);
+                (long long)g_sent.load(), (long long)received, (long long)(g_sent - received),
+                (long long)maxBacklog);
     std::printf("wire %.1f s, throughput %.0f bytes/s (%.0f bit/s at 10 bits a byte)\n", wire,
                 received / wire, received * 10 / wire);
     std::printf("cpu %.2f s = %.2f%% of one core; rss %ld -> %ld kB, peak %ld kB\n", cpu,
                 100 * cpu / wire, rss0, RssKb(), PeakKb());
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

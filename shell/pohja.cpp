@@ -26,14 +26,15 @@
 
 TPohjafrm* Pohjafrm = nullptr;
 
-namespace {
+namespace
+{
 
 const QString kStartPosition = QStringLiteral("Start Position");
 // Installation settings ([Access]) that hold the salted hashes of the words.
 const QString kFactoryWordKey = QStringLiteral("FactoryWord");
 const QString kRemoteStartWordKey = QStringLiteral("RemoteWord");
 
-}  // namespace
+} // namespace
 
 TPohjafrm::TPohjafrm(const QStringList& args, QWidget* parent)
     : QMainWindow(parent), ui(new Ui::TPohjafrm)
@@ -139,7 +140,7 @@ void TPohjafrm::FormCreate(const QStringList& args)
         resize(ini.ReadInteger(kStartPosition, QStringLiteral("Width"), 200),
                ini.ReadInteger(kStartPosition, QStringLiteral("Height"), 200));
     }
-    setWindowState(state == 1 ? Qt::WindowMinimized
+    setWindowState(state == 1   ? Qt::WindowMinimized
                    : state == 2 ? Qt::WindowMaximized
                                 : Qt::WindowNoState);
 
@@ -168,7 +169,9 @@ void TPohjafrm::FormClose()
         ini.WriteInteger(kStartPosition, QStringLiteral("Height"), r.height());
     }
     ini.WriteInteger(kStartPosition, QStringLiteral("WindowState"),
-                     maximised ? 2 : isMinimized() ? 1 : 0);
+                     maximised       ? 2
+                     : isMinimized() ? 1
+                                     : 0);
 }
 
 void TPohjafrm::RemoteStart()
@@ -183,8 +186,8 @@ void TPohjafrm::RemoteStart()
     StartMultiFlashAuto(args);
 }
 
-// The four-port dialog's automatic start joins here once the dialog exists
-// (it takes the missing-file path for an empty file name itself).
+// The four-port dialog's automatic start (it takes the missing-file path for
+// an empty file name itself).
 void TPohjafrm::StartMultiFlashAuto(const RemoteStartArgs& args)
 {
     OpenMultiFlash();
@@ -261,11 +264,19 @@ void TPohjafrm::SwitchToolButtons(ToolEvent event)
     };
     switch (event) {
     case ToolEvent::BoardCreated:
-    case ToolEvent::SingleFlashCreated: set(boardAndFlash, false); break;
+    case ToolEvent::SingleFlashCreated:
+        set(boardAndFlash, false);
+        break;
     case ToolEvent::BoardClosed:
-    case ToolEvent::SingleFlashClosed: set(boardAndFlash, true); break;
-    case ToolEvent::MultiFlashCreated: set(multiFlash, false); break;
-    case ToolEvent::MultiFlashClosed: set(multiFlash, true); break;
+    case ToolEvent::SingleFlashClosed:
+        set(boardAndFlash, true);
+        break;
+    case ToolEvent::MultiFlashCreated:
+        set(multiFlash, false);
+        break;
+    case ToolEvent::MultiFlashClosed:
+        set(multiFlash, true);
+        break;
     case ToolEvent::TerminalActivated:
         set({DrawingBtn, SingleModemBtn, FlashBtn}, false);
         set({SetupBtn, ProgramBtn}, true);
@@ -356,7 +367,7 @@ void TPohjafrm::AddTerminalWindow(Tterminaali* terminal, const QString& caption)
 
 void TPohjafrm::RemoveTerminalWindow(Tterminaali* terminal, const QString& caption)
 {
-    Q_UNUSED(caption)  // the terminal itself says which item is its own
+    Q_UNUSED(caption) // the terminal itself says which item is its own
     for (int i = terminalItems_.size() - 1; i >= 0; --i) {
         if (terminalItems_[i].terminal == terminal) {
             delete terminalItems_[i].action;
@@ -382,7 +393,7 @@ void TPohjafrm::DropTerminalItem(QAction* item)
 void TPohjafrm::RenameTerminalWindow(Tterminaali* terminal, const QString& oldCaption,
                                      const QString& newCaption)
 {
-    Q_UNUSED(oldCaption)  // two terminals may bear one caption: rename by identity
+    Q_UNUSED(oldCaption) // two terminals may bear one caption: rename by identity
     for (const TerminalItem& item : terminalItems_) {
         if (item.terminal == terminal) {
             item.action->setText(newCaption);
@@ -477,8 +488,7 @@ bool TPohjafrm::BringToFront(QWidget* window)
     return true;
 }
 
-// Windows of other units open here once they exist; until then their
-// commands do nothing.
+// Boards and flash dialogs: one of each kind at a time.
 void TPohjafrm::OpenDrawingBoard(bool singleMode)
 {
     // One board at a time: a second command brings the open one forward.
@@ -487,11 +497,6 @@ void TPohjafrm::OpenDrawingBoard(bool singleMode)
     QMdiSubWindow* sub = AddChild(new Tpiirtopohja(singleMode));
     if (!singleMode)
         sub->showMaximized();
-}
-
-// The builder of definition files joins here once it exists.
-void TPohjafrm::MakeKmf()
-{
 }
 
 void TPohjafrm::OpenSingleFlash()
@@ -521,6 +526,9 @@ void TPohjafrm::PlaceFlashDialog(QMdiSubWindow* sub, int fromHeight)
         top -= ui->SpeedPanel->height();
     sub->move(frameGeometry().width() / 2 - sub->width() / 2, top);
 }
+
+// The builder of definition files joins here once it exists.
+void TPohjafrm::MakeKmf() {}
 
 void TPohjafrm::OpenNewTerminal()
 {

@@ -17,7 +17,8 @@ class QMenu;
 class QPrinter;
 class Tterminaali;
 struct RemoteStartArgs;
-namespace Ui {
+namespace Ui
+{
 class TPohjafrm;
 }
 
@@ -53,10 +54,14 @@ public:
 
     // The moments at which a child window switches the tool buttons.
     enum class ToolEvent {
-        BoardCreated, BoardClosed,
-        SingleFlashCreated, SingleFlashClosed,
-        MultiFlashCreated, MultiFlashClosed,
-        TerminalActivated, TerminalClosed,
+        BoardCreated,
+        BoardClosed,
+        SingleFlashCreated,
+        SingleFlashClosed,
+        MultiFlashCreated,
+        MultiFlashClosed,
+        TerminalActivated,
+        TerminalClosed,
     };
     // Switches the tool buttons for event; nothing is counted, the last
     // switch wins. Menu items are never switched.

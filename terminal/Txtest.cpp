@@ -13,7 +13,8 @@
 
 Ttxtestfrm* txtestfrm = nullptr;
 
-namespace {
+namespace
+{
 
 // Long enough for a write held back by the line to be given up (it is asked
 // to end) and for the driver to let the port go; never for ever.
@@ -26,7 +27,7 @@ void SetHint(QWidget* w, const QString& hint)
     w->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
 }
 
-}  // namespace
+} // namespace
 
 Tpikakirj::Tpikakirj(TCommPort* port, QObject* parent) : QThread(parent), Port(port) {}
 
@@ -67,7 +68,9 @@ Ttxtestfrm::Ttxtestfrm(QWidget* parent)
     CommPort1->Settaustaajo(false);
     connect(ui->Start, &QPushButton::clicked, this, &Ttxtestfrm::StartClick);
     connect(ui->Cancel, &QPushButton::clicked, this, &Ttxtestfrm::CancelClick);
+    // Escape belongs to this window only, not to the terminals beside it.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, &Ttxtestfrm::CancelClick);
     if (Pohjafrm && !parent) {
         QMdiSubWindow* sub = Pohjafrm->AddChild(this);
@@ -150,7 +153,7 @@ void Ttxtestfrm::StartClick()
         return;
     ClaimedMask = 1 << Selected(ui->portinnro);
     ClaimPort();
-    QThread::msleep(100);  // the terminals let the port go
+    QThread::msleep(100); // the terminals let the port go
     ApplySettings();
     CommPort1->SetActive(true);
     if (!CommPort1->IsOpen()) {

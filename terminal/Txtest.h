@@ -12,10 +12,10 @@
 #include <atomic>
 #include <memory>
 
-class QButtonGroup;
 class QGroupBox;
 class TCommPort;
-namespace Ui {
+namespace Ui
+{
 class Ttxtestfrm;
 }
 
@@ -29,7 +29,7 @@ class Tpikakirj : public QThread
     Q_OBJECT
 public:
     explicit Tpikakirj(TCommPort* port, QObject* parent = nullptr);
-    ~Tpikakirj() override;  // ends the thread and waits for it
+    ~Tpikakirj() override; // ends the thread and waits for it
 
     // Keeps a copy of text, whatever its length (empty: writes of 0 bytes).
     // Before start only.
@@ -42,7 +42,7 @@ public:
     TCommPort* const Port;
 
 protected:
-    void run() override;  // Execute
+    void run() override; // Execute
 
 private:
     QByteArray Text;
@@ -60,8 +60,8 @@ public:
     explicit Ttxtestfrm(QWidget* parent = nullptr);
     ~Ttxtestfrm() override;
 
-    bool Running = false;  // a test runs
-    int ClaimedMask = 0;   // port bit mask of the port taken for the running test
+    bool Running = false; // a test runs
+    int ClaimedMask = 0;  // port bit mask of the port taken for the running test
 
     // Start: claims the selected port, opens it with the chosen settings and
     // starts the writer. Nothing while a test runs. A port that does not open
@@ -72,7 +72,7 @@ public:
     void ClaimPort();
     void ReturnPort();
 
-    TCommPort* CommPort1;  // owned
+    TCommPort* CommPort1; // owned
     // The running writer, or nullptr.
     Tpikakirj* Writer() const { return writer_.get(); }
 

@@ -40,6 +40,11 @@ Tportinasetus::Tportinasetus(QWidget* parent)
     connect(ui->Peruuta, &QPushButton::clicked, this, [this] { PeruutaClick(); });
 }
 
+Tterminaali* Tportinasetus::Terminal() const
+{
+    return terminal_;
+}
+
 Tportinasetus::~Tportinasetus()
 {
     if (portinasetus == this)
@@ -102,7 +107,7 @@ void Tportinasetus::FormShow()
                 if (!(usedPorts_ & (1 << i))) {
                     portinnro_->button(i)->setChecked(true);
                     break;
-                }  // all eight taken: the selection stays as it was
+                } // all eight taken: the selection stays as it was
         }
         ShowChoices(s);
         return;
@@ -151,7 +156,7 @@ void Tportinasetus::ApplyPort(int chosen)
 {
     TCommPort& port = *terminal_->CommPort1;
     if (NewPort) {
-        SetPortIndex(port, chosen);  // opened below, once everything is set
+        SetPortIndex(port, chosen); // opened below, once everything is set
         return;
     }
     if (chosen == OldPort)

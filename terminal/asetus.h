@@ -11,7 +11,8 @@
 class QButtonGroup;
 class Tterminaali;
 struct TerminalPortSettings;
-namespace Ui {
+namespace Ui
+{
 class Tportinasetus;
 }
 
@@ -23,13 +24,13 @@ public:
     explicit Tportinasetus(QWidget* parent = nullptr);
     ~Tportinasetus() override;
 
-    bool NewPort = false;  // shown for a new terminal
-    int OldPort = 0;       // the terminal's port index when shown for an open one
+    bool NewPort = false; // shown for a new terminal
+    int OldPort = 0;      // the terminal's port index when shown for an open one
 
     // Hands the dialog the terminal to edit (its port, options and line-break
     // timer); used only while that terminal's showing lasts.
     void Prepare(Tterminaali* terminal);
-    Tterminaali* Terminal() const { return terminal_; }
+    Tterminaali* Terminal() const;
 
     int UsedPortMask() const { return usedPorts_; }
     // Clears bit n of the used-port mask (a terminal that held COM n+1 closes).

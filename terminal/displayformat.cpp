@@ -4,13 +4,14 @@
 
 #include <QLocale>
 
-namespace {
+namespace
+{
 const char kHexDigits[] = "0123456789ABCDEF";
 
 void AppendEscape(QByteArray& out, unsigned char b)
 {
     if (b == 13)
-        out.append("\r\n");  // every CR begins a new line with its escape
+        out.append("\r\n"); // every CR begins a new line with its escape
     out.append('\\');
     out.append(kHexDigits[b >> 4]);
     out.append(kHexDigits[b & 15]);
@@ -45,7 +46,10 @@ QByteArray FormatHex(const QByteArray& bytes)
     return out;
 }
 
-bool IsMixedText(unsigned char b) { return b >= 0x20 && b <= 0x7F; }
+bool IsMixedText(unsigned char b)
+{
+    return b >= 0x20 && b <= 0x7F;
+}
 
 QList<DisplayRun> FormatMixed(const QByteArray& bytes)
 {
@@ -65,7 +69,7 @@ QList<DisplayRun> FormatMixed(const QByteArray& bytes)
     }
     return runs;
 }
-}  // namespace
+} // namespace
 
 bool HasCR(const QByteArray& bytes)
 {
@@ -99,9 +103,8 @@ QByteArray StampText(const QDateTime& when)
             format.append(c);
     }
     format = format.simplified();
-    const QString text = QLatin1Char('(') + locale.toString(when.date(), QLocale::ShortFormat)
-                         + QLatin1Char(' ') + locale.toString(when.time(), format)
-                         + QLatin1Char(')');
+    const QString text = QLatin1Char('(') + locale.toString(when.date(), QLocale::ShortFormat) +
+                         QLatin1Char(' ') + locale.toString(when.time(), format) + QLatin1Char(')');
     return ToCp1252(text);
 }
 

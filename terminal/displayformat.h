@@ -12,8 +12,8 @@ enum TerminalView { ViewAscii = 0, ViewHex = 1, ViewMixed = 2 };
 enum TerminalColour { ColourBlack = 0, ColourBlue = 1, ColourMaroon = 2 };
 
 struct DisplayRun {
-    QByteArray text;  // 8-bit text; line breaks are CR LF
-    int colour;       // TerminalColour
+    QByteArray text; // 8-bit text; line breaks are CR LF
+    int colour;      // TerminalColour
 
     bool operator==(const DisplayRun& o) const { return text == o.text && colour == o.colour; }
 };

@@ -72,12 +72,12 @@ void MixedTextEdit::keyPressEvent(QKeyEvent* e)
     }
     QTextEdit::keyPressEvent(e);
     const QString text = e->text();
-    if (text.isEmpty() || e->key() == Qt::Key_Delete
-        || (e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+    if (text.isEmpty() || e->key() == Qt::Key_Delete ||
+        (e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
         return;
     const QChar c = text.at(0);
-    if (c.unicode() >= 0x20 || c == QLatin1Char('\b') || c == QLatin1Char('\r')
-        || c == QLatin1Char('\t'))
+    if (c.unicode() >= 0x20 || c == QLatin1Char('\b') || c == QLatin1Char('\r') ||
+        c == QLatin1Char('\t'))
         emit CharacterTyped();
 }
 

@@ -1,6 +1,7 @@
 #include "terminal/mixedtext.h"
 
-namespace {
+namespace
+{
 
 int HexValue(char c)
 {
@@ -18,18 +19,18 @@ bool IsHex(QChar c)
     return c.unicode() < 0x80 && HexValue(char(c.unicode())) >= 0;
 }
 
-}  // namespace
+} // namespace
 
 bool IsMixedEscapeAt(const QByteArray& text, int index)
 {
-    return index >= 0 && index + 2 < text.size() && text.at(index) == '\\'
-           && HexValue(text.at(index + 1)) >= 0 && HexValue(text.at(index + 2)) >= 0;
+    return index >= 0 && index + 2 < text.size() && text.at(index) == '\\' &&
+           HexValue(text.at(index + 1)) >= 0 && HexValue(text.at(index + 2)) >= 0;
 }
 
 bool IsMixedEscapeAt(const QString& text, int index)
 {
-    return index >= 0 && index + 2 < text.size() && text.at(index) == QLatin1Char('\\')
-           && IsHex(text.at(index + 1)) && IsHex(text.at(index + 2));
+    return index >= 0 && index + 2 < text.size() && text.at(index) == QLatin1Char('\\') &&
+           IsHex(text.at(index + 1)) && IsHex(text.at(index + 2));
 }
 
 QByteArray DecodeMixedText(const QByteArray& text)

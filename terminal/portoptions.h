@@ -5,21 +5,21 @@
 // port (the component reports a refusal itself).
 class TCommPort;
 
-int PortIndex(const TCommPort& port);  // 0 = COM1
+int PortIndex(const TCommPort& port); // 0 = COM1
 void SetPortIndex(TCommPort& port, int index);
-int BaudOrdinal(const TCommPort& port);  // TBaudRate ordinal, 5 = 9600
+int BaudOrdinal(const TCommPort& port); // TBaudRate ordinal, 5 = 9600
 void SetBaudOrdinal(TCommPort& port, int ordinal);
 int ParityOrdinal(const TCommPort& port);
 void SetParityOrdinal(TCommPort& port, int ordinal);
-int DatabitsOrdinal(const TCommPort& port);  // TDataBits ordinal, 4 = eight
+int DatabitsOrdinal(const TCommPort& port); // TDataBits ordinal, 4 = eight
 void SetDatabitsOrdinal(TCommPort& port, int ordinal);
-int StopbitsOrdinal(const TCommPort& port);  // TStopBits ordinal, 2 = two
+int StopbitsOrdinal(const TCommPort& port); // TStopBits ordinal, 2 = two
 void SetStopbitsOrdinal(TCommPort& port, int ordinal);
 bool EightDataBits(const TCommPort& port);
 bool TwoStopBits(const TCommPort& port);
 bool XonXoff(const TCommPort& port);      // Kattely fcXONXOFF
-bool RtsHandshake(const TCommPort& port);  // RTSmode rtsHANDSHAKE
-bool RtsDisabled(const TCommPort& port);   // RTSmode rtsDISABLE
+bool RtsHandshake(const TCommPort& port); // RTSmode rtsHANDSHAKE
+bool RtsDisabled(const TCommPort& port);  // RTSmode rtsDISABLE
 // RTSmode rtsHANDSHAKE (true) or rtsDISABLE (false).
 void SetRtsHandshake(TCommPort& port, bool on);
 // Kattely fcXONXOFF (true) or fcNone.

@@ -6,7 +6,8 @@
 
 #include <iterator>
 
-namespace {
+namespace
+{
 const QString kSection = QStringLiteral("Terminal port");
 
 int ReadIndex(const IniFile& ini, const char* key, int def, int max)
@@ -20,17 +21,16 @@ bool ReadFlag(const IniFile& ini, const char* key, bool def)
     return ini.ReadInteger(kSection, QLatin1String(key), def ? 1 : 0) == 1;
 }
 
-const int kBaudRates[] = {300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200,
-                          128000, 256000};
-}  // namespace
+const int kBaudRates[] = {300,   600,   1200,  2400,   4800,   9600,
+                          19200, 38400, 57600, 115200, 128000, 256000};
+} // namespace
 
 bool TerminalPortSettings::operator==(const TerminalPortSettings& o) const
 {
-    return SerialPort == o.SerialPort && Baudrate == o.Baudrate && Databits == o.Databits
-           && Parity == o.Parity && Stopbits == o.Stopbits && Handshake == o.Handshake
-           && LocalEcho == o.LocalEcho && Mirror == o.Mirror && CrLf == o.CrLf
-           && TimeStamp == o.TimeStamp && PacketInterval == o.PacketInterval
-           && ViewType == o.ViewType;
+    return SerialPort == o.SerialPort && Baudrate == o.Baudrate && Databits == o.Databits &&
+           Parity == o.Parity && Stopbits == o.Stopbits && Handshake == o.Handshake &&
+           LocalEcho == o.LocalEcho && Mirror == o.Mirror && CrLf == o.CrLf &&
+           TimeStamp == o.TimeStamp && PacketInterval == o.PacketInterval && ViewType == o.ViewType;
 }
 
 TerminalPortSettings ReadTerminalPortSettings(const IniFile& ini)
@@ -54,11 +54,16 @@ TerminalPortSettings ReadTerminalPortSettings(const IniFile& ini)
 bool WriteTerminalPortSettings(IniFile& ini, const TerminalPortSettings& s)
 {
     const QList<QPair<const char*, int>> keys = {
-        {"Serial port", s.SerialPort}, {"Baudrate", s.Baudrate},
-        {"Databits", s.Databits},      {"Parity", s.Parity},
-        {"Stopbits", s.Stopbits},      {"Handshake", s.Handshake},
-        {"Local Echo", s.LocalEcho},   {"Mirror", s.Mirror},
-        {"CR LF", s.CrLf},             {"Time stamp", s.TimeStamp},
+        {"Serial port", s.SerialPort},
+        {"Baudrate", s.Baudrate},
+        {"Databits", s.Databits},
+        {"Parity", s.Parity},
+        {"Stopbits", s.Stopbits},
+        {"Handshake", s.Handshake},
+        {"Local Echo", s.LocalEcho},
+        {"Mirror", s.Mirror},
+        {"CR LF", s.CrLf},
+        {"Time stamp", s.TimeStamp},
         {"CR interval", s.PacketInterval != 0 ? 1 : 0},
         {"Packet Interval", s.PacketInterval},
         {"View Type", s.ViewType},
@@ -99,11 +104,11 @@ QString HandshakeItemText(int handshake)
 QString TerminalCaption(int portIndex, int baudOrdinal, int parity, bool eightBits,
                         bool twoStopBits, int handshake, bool echo, bool crLf, bool mirror)
 {
-    QString c = QStringLiteral("COM%1: ").arg(portIndex + 1) + BaudItemText(baudOrdinal)
-                + QLatin1Char(' ') + ParityItemText(parity) + QLatin1Char(' ')
-                + (eightBits ? QLatin1String(" 8") : QLatin1String(" 7"))
-                + (twoStopBits ? QLatin1String(" 2 | ") : QLatin1String(" 1 | "))
-                + HandshakeItemText(handshake);
+    QString c = QStringLiteral("COM%1: ").arg(portIndex + 1) + BaudItemText(baudOrdinal) +
+                QLatin1Char(' ') + ParityItemText(parity) + QLatin1Char(' ') +
+                (eightBits ? QLatin1String(" 8") : QLatin1String(" 7")) +
+                (twoStopBits ? QLatin1String(" 2 | ") : QLatin1String(" 1 | ")) +
+                HandshakeItemText(handshake);
     if (echo)
         c += QLatin1String(" | Echo");
     if (crLf)

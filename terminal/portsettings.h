@@ -7,22 +7,26 @@
 class IniFile;
 
 // Handshake items of the dialog.
-enum TerminalHandshake { HandshakeNone = 0, HandshakeHardware = 1, HandshakeSoftware = 2,
-                         HandshakeToggle = 3 };
+enum TerminalHandshake {
+    HandshakeNone = 0,
+    HandshakeHardware = 1,
+    HandshakeSoftware = 2,
+    HandshakeToggle = 3
+};
 
 struct TerminalPortSettings {
-    int SerialPort = 0;  // 0 = COM1
-    int Baudrate = 4;    // index into 300 .. 115200; a fresh installation proposes 4800
-    int Databits = 1;    // 0 for 7, 1 for 8
-    int Parity = 0;      // none, odd, even, mark, space
-    int Stopbits = 0;    // 0 for 1, 1 for 2
-    int Handshake = 0;   // TerminalHandshake
+    int SerialPort = 0; // 0 = COM1
+    int Baudrate = 4;   // index into 300 .. 115200; a fresh installation proposes 4800
+    int Databits = 1;   // 0 for 7, 1 for 8
+    int Parity = 0;     // none, odd, even, mark, space
+    int Stopbits = 0;   // 0 for 1, 1 for 2
+    int Handshake = 0;  // TerminalHandshake
     bool LocalEcho = true;
     bool Mirror = false;
     bool CrLf = true;
     bool TimeStamp = false;
-    int PacketInterval = 0;  // seconds, 0 .. 50000
-    int ViewType = 0;        // 0 ASCII, 1 HEX, 2 Mixed
+    int PacketInterval = 0; // seconds, 0 .. 50000
+    int ViewType = 0;       // 0 ASCII, 1 HEX, 2 Mixed
 
     bool operator==(const TerminalPortSettings& o) const;
 };

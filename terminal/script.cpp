@@ -43,7 +43,7 @@ TScriptSetup::TScriptSetup(QWidget* parent) : QMainWindow(parent), ui(new Ui::TS
     });
     connect(ui->Paste1, &QAction::triggered, this, [this] {
         if (MixedTextEdit* e = FocusedEditor())
-            e->paste();  // the editor reports the paste, which posts the recolouring
+            e->paste(); // the editor reports the paste, which posts the recolouring
     });
     adjustSize();
     FormCreate();
@@ -119,9 +119,9 @@ bool TScriptSetup::OkbtnClick(QObject* sender)
         return false;
     }
     if (!WriteScriptFlags(ProgramIniPath(), flags)) {
-        MessageBox(QStringLiteral("Cannot write the Mixed settings to \"%1\".")
-                       .arg(ProgramIniPath()),
-                   QString(), MsgButtons::Ok, MsgIcon::Error);
+        MessageBox(
+            QStringLiteral("Cannot write the Mixed settings to \"%1\".").arg(ProgramIniPath()),
+            QString(), MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
     if (sender) {

@@ -10,7 +10,8 @@
 class MixedTextEdit;
 class QCheckBox;
 class Tterminaali;
-namespace Ui {
+namespace Ui
+{
 class TScriptSetup;
 }
 
@@ -59,7 +60,7 @@ private:
     Ui::TScriptSetup* ui;
     MixedTextEdit* editors_[kScriptCount] = {};
     QCheckBox* boxes_[kScriptCount] = {};
-    bool open_ = false;  // shown by a terminal and not yet hidden by OK/Cancel/close
+    bool open_ = false; // shown by a terminal and not yet hidden by OK/Cancel/close
 };
 
 extern TScriptSetup* ScriptSetup;

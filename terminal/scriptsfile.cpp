@@ -9,7 +9,8 @@
 #include <QSaveFile>
 #include <QtEndian>
 
-namespace {
+namespace
+{
 
 const QByteArray kSection("Script texts");
 
@@ -18,7 +19,7 @@ QByteArray FlagKey(int n)
     return "SHIFT F" + QByteArray::number(n);
 }
 
-}  // namespace
+} // namespace
 
 QString ScriptsFilePath()
 {
@@ -71,8 +72,7 @@ bool WriteScriptsFile(const QString& path, const ScriptTexts& texts, QString* er
 {
     QSaveFile file(path);
     const QByteArray bytes = EncodeScriptsFile(texts);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
-        || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
             *error = file.errorString();
         return false;

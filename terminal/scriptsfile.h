@@ -13,9 +13,9 @@ using ScriptTexts = std::array<QByteArray, kScriptCount>;
 using ScriptFlags = std::array<bool, kScriptCount>;
 
 struct ScriptsFileContent {
-    bool exists = false;    // false: no file, every script empty
-    int damagedAt = 0;      // 0: whole; n: record n (1..12) and the rest unreadable
-    ScriptTexts texts;      // each up to its first zero byte
+    bool exists = false; // false: no file, every script empty
+    int damagedAt = 0;   // 0: whole; n: record n (1..12) and the rest unreadable
+    ScriptTexts texts;   // each up to its first zero byte
 };
 
 // "scripts.txt" in the folder of the program ini file.

@@ -6,6 +6,7 @@
 #include "platform/settings.h"
 #include "serial/comm95.h"
 #include "shell/pohja.h"
+#include "terminal/Txtest.h"
 #include "terminal/asetus.h"
 #include "terminal/portoptions.h"
 #include "terminal/portsettings.h"
@@ -19,6 +20,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -33,7 +35,8 @@
 
 QPointer<Tterminaali> terminaali;
 
-namespace {
+namespace
+{
 const int kTrimAbove = 65536;
 const int kTrimTo = 49152;
 
@@ -56,7 +59,7 @@ QString DisplayText(const QByteArray& text)
     t.replace("\r\n", "\n");
     return FromCp1252(t);
 }
-}  // namespace
+} // namespace
 
 // Joins the sender to this terminal, its port and the windows around it.
 class Tterminaali::Link : public SendLink
@@ -100,10 +103,7 @@ private:
 };
 
 Tterminaali::Tterminaali(QWidget* parent)
-    : QMainWindow(parent),
-      ui(new Ui::Tterminaali),
-      link_(new Link(*this)),
-      sender_(*link_)
+    : QMainWindow(parent), ui(new Ui::Tterminaali), link_(new Link(*this)), sender_(*link_)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -121,7 +121,7 @@ Tterminaali::Tterminaali(QWidget* parent)
     connect(rtsRelease_, &QTimer::timeout, this, &Tterminaali::FinishRtsRelease);
     refresh_ = new QTimer(this);
     refresh_->setSingleShot(true);
-    refresh_->setInterval(50);
+    refresh_->setInterval(100);
     connect(refresh_, &QTimer::timeout, this, &Tterminaali::RefreshDisplay);
     logFolder_ = ExecutableFolder();
     ConnectMenus();
@@ -159,10 +159,9 @@ void Tterminaali::FormCreate()
     ui->teksti->installEventFilter(this);
     ui->teksti->viewport()->installEventFilter(this);
     connect(ui->teksti, &QPlainTextEdit::textChanged, this, &Tterminaali::TrimDisplay);
-    connect(ui->teksti, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        PopupMenuOpening();
-        ui->PopupMenu1->exec(ui->teksti->mapToGlobal(at));
-    });
+    connect(ui->teksti, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { ui->PopupMenu1->exec(ui->teksti->mapToGlobal(at)); });
+    connect(ui->PopupMenu1, &QMenu::aboutToShow, this, &Tterminaali::PopupMenuOpening);
     UpdateVisibleLines();
 }
 
@@ -221,12 +220,12 @@ QMdiSubWindow* Tterminaali::SubWindow() const
 void Tterminaali::CommPort1tulleet_merkit()
 {
     if (CommPort1->ReceivedCount() <= 0)
-        return;  // the event also comes on ticks that brought nothing
+        return; // the event also comes on ticks that brought nothing
     const QByteArray bytes = CommPort1->TakeReceived();
     if (bytes.isEmpty())
         return;
     if (cr_interval->interval() != 0)
-        cr_interval->start();  // the pause counts from the last reception
+        cr_interval->start(); // the pause counts from the last reception
     else if (TimeStamp)
         StampPending = true;
     if (StampPending) {
@@ -267,27 +266,30 @@ void Tterminaali::ScheduleRefresh()
 
 void Tterminaali::RefreshDisplay()
 {
-    QTextCursor end(ui->teksti->document());
-    end.movePosition(QTextCursor::End);
-    ui->teksti->setTextCursor(end);
+    FlushDisplay();
+    // The insertion point belongs after the appended text; it is put there
+    // when a key is next typed, since placing it lays the last line out again.
+    caretStale_ = true;
     if (scrollPending_)
         ScrollToEnd();
     scrollPending_ = false;
     if (Logging())
-        ui->Logilappu->setPlainText(QStringLiteral("Logifile write in progress\n%1 Bytes")
-                                        .arg(log_.Bytes()));
+        ui->Logilappu->setPlainText(
+            QStringLiteral("Logifile write in progress\n%1 Bytes").arg(log_.Bytes()));
     SetRedraw(true);
 }
 
 int Tterminaali::AppendText(const QByteArray& text, int colour)
 {
-    const int count = WrapCount(text);
+    const int count = WrapCountFor(TextWidth(FromCp1252(text)));
     const QByteArray shown = lineEnds_.Next(text, colour != ColourMaroon);
-    QTextCursor c(ui->teksti->document());
-    c.movePosition(QTextCursor::End);
-    QTextCharFormat format;
-    format.setForeground(ColourOf(colour));
-    c.insertText(DisplayText(shown), format);
+    // The width of the line the next text joins, without measuring it again.
+    const qsizetype lastBreak = shown.lastIndexOf('\n');
+    if (lastBreak >= 0)
+        lineWidth_ = TextWidth(FromCp1252(shown.mid(lastBreak + 1)));
+    else if (lineWidth_ >= 0)
+        lineWidth_ += TextWidth(FromCp1252(shown));
+    pending_.append({shown, colour});
     ScheduleRefresh();
     if (Logging())
         LogText(shown);
@@ -296,26 +298,59 @@ int Tterminaali::AppendText(const QByteArray& text, int colour)
 
 int Tterminaali::WrapCount(const QByteArray& text) const
 {
-    const QTextBlock line = ui->teksti->document()->lastBlock();
-    const QFontMetrics metrics(ui->teksti->font());
-    // The last line's width is kept, so a long line is not measured again on
-    // every batch.
-    if (line.blockNumber() != wrapBlock_ || line.length() != wrapLength_) {
-        wrapBlock_ = line.blockNumber();
-        wrapLength_ = line.length();
-        wrapWidth_ = metrics.horizontalAdvance(line.text());
+    return WrapCountFor(TextWidth(FromCp1252(text)));
+}
+
+qint64 Tterminaali::TextWidth(const QString& text) const
+{
+    // In a fixed-pitch font every character is as wide as any other, so long
+    // texts need not be shaped to be measured.
+    if (charWidth_ < 0) {
+        const QFontMetrics metrics(ui->teksti->font());
+        charWidth_ = QFontInfo(ui->teksti->font()).fixedPitch()
+                         ? metrics.horizontalAdvance(QLatin1Char('M'))
+                         : 0;
+    }
+    if (charWidth_ > 0)
+        return qint64(charWidth_) * text.size();
+    return QFontMetrics(ui->teksti->font()).horizontalAdvance(text);
+}
+
+int Tterminaali::WrapCountFor(qint64 textWidth) const
+{
+    if (lineWidth_ < 0) {
+        lineWidth_ = TextWidth(ui->teksti->document()->lastBlock().text());
+        for (const DisplayRun& run : pending_)
+            lineWidth_ += TextWidth(FromCp1252(run.text));
     }
     const int available =
         ui->teksti->width() - 2 * style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     if (available <= 0)
         return 0;
-    qint64 width = wrapWidth_ + metrics.horizontalAdvance(FromCp1252(text));
+    qint64 width = lineWidth_ + textWidth;
     int count = 0;
     while (width > available) {
         width -= available;
         ++count;
     }
     return count;
+}
+
+void Tterminaali::FlushDisplay()
+{
+    if (pending_.isEmpty())
+        return;
+    QTextCursor c(ui->teksti->document());
+    c.movePosition(QTextCursor::End);
+    c.beginEditBlock();
+    for (const DisplayRun& run : pending_) {
+        QTextCharFormat format;
+        format.setForeground(ColourOf(run.colour));
+        c.insertText(DisplayText(run.text), format);
+    }
+    pending_.clear();
+    c.endEditBlock();
+    lineWidth_ = -1; // typed echo may have changed the last line meanwhile
 }
 
 void Tterminaali::TrimDisplay()
@@ -340,7 +375,7 @@ void Tterminaali::TrimDisplay()
     c.setPosition(0);
     c.setPosition(qMin(cut, total - 1), QTextCursor::KeepAnchor);
     c.removeSelectedText();
-    wrapBlock_ = -1;
+    lineWidth_ = -1;
     SetRedraw(redraw);
     trimming_ = false;
 }
@@ -376,7 +411,7 @@ void Tterminaali::resizeEvent(QResizeEvent* e)
 void Tterminaali::LogText(const QByteArray& text)
 {
     if (log_.Write(text))
-        return;  // the byte count is shown at the next refresh
+        return; // the byte count is shown at the next refresh
     StopLog();
     ShowMessage(log_.ErrorText());
 }
@@ -399,6 +434,7 @@ void Tterminaali::KeyTyped(char key, bool fromMirror)
         return;
     // With local echo the text view shows a key where it was typed; a
     // mirrored key is shown the same way.
+    CaretToEnd();
     QTextCursor c = ui->teksti->textCursor();
     if (key == '\r')
         c.insertBlock();
@@ -407,6 +443,17 @@ void Tterminaali::KeyTyped(char key, bool fromMirror)
     else if (static_cast<unsigned char>(key) >= 0x20)
         c.insertText(FromCp1252(QByteArray(1, key)));
     ui->teksti->setTextCursor(c);
+}
+
+void Tterminaali::CaretToEnd()
+{
+    if (!caretStale_)
+        return;
+    caretStale_ = false;
+    FlushDisplay();
+    QTextCursor end(ui->teksti->document());
+    end.movePosition(QTextCursor::End);
+    ui->teksti->setTextCursor(end);
 }
 
 void Tterminaali::ClearSendQueue()
@@ -486,7 +533,7 @@ bool Tterminaali::eventFilter(QObject* watched, QEvent* e)
         if (e->type() == QEvent::ShortcutOverride) {
             auto* k = static_cast<QKeyEvent*>(e);
             if (k->modifiers() & Qt::ControlModifier) {
-                e->accept();  // every Ctrl key is the terminal's, not a shortcut's
+                e->accept(); // every Ctrl key is the terminal's, not a shortcut's
                 return true;
             }
         } else if (e->type() == QEvent::KeyPress) {
@@ -494,9 +541,9 @@ bool Tterminaali::eventFilter(QObject* watched, QEvent* e)
             return tekstiKeyDown(k) || tekstiKeyPress(k);
         } else if (e->type() == QEvent::FocusOut) {
             const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
-            if (why != Qt::PopupFocusReason && why != Qt::MenuBarFocusReason
-                && why != Qt::ActiveWindowFocusReason)
-                Active = false;  // tekstiExit
+            if (why != Qt::PopupFocusReason && why != Qt::MenuBarFocusReason &&
+                why != Qt::ActiveWindowFocusReason)
+                Active = false; // tekstiExit
         }
     } else if (watched == ui->teksti->viewport() && e->type() == QEvent::MouseButtonPress) {
         if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
@@ -510,12 +557,12 @@ bool Tterminaali::eventFilter(QObject* watched, QEvent* e)
 
 bool Tterminaali::tekstiKeyDown(QKeyEvent* key)
 {
-    const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier
-                                                           | Qt::AltModifier);
+    const Qt::KeyboardModifiers mods =
+        key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (mods == Qt::ShiftModifier && key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F12) {
         if (ScriptSetup)
             ScriptSetup->SendScript(key->key() - Qt::Key_F1 + 1, this);
-        return false;  // the key itself is not swallowed
+        return false; // the key itself is not swallowed
     }
     if (mods == Qt::ControlModifier) {
         switch (key->key()) {
@@ -539,13 +586,16 @@ bool Tterminaali::tekstiKeyPress(QKeyEvent* key)
 {
     char byte = 0;
     if (!TypedByte(key->key(), key->modifiers(), key->text(), &byte))
-        return false;  // navigation and the like stay the view's
+        return false; // navigation and the like stay the view's
     const bool echo = sender_.KeyTyped(byte);
     // With echo, the view inserts what it inserts by itself; control codes
     // such as Ctrl+A or Ctrl+Z never reach its own key handling.
     const unsigned char b = static_cast<unsigned char>(byte);
     const bool viewInserts = b >= 0x20 || byte == '\r' || byte == '\b' || byte == '\t';
-    return !(echo && viewInserts && !(key->modifiers() & Qt::ControlModifier));
+    if (!(echo && viewInserts && !(key->modifiers() & Qt::ControlModifier)))
+        return true;
+    CaretToEnd();
+    return false;
 }
 
 // ---- Commands ----
@@ -576,9 +626,10 @@ void Tterminaali::Valitsekaikki1Click()
 
 void Tterminaali::Clear1Click()
 {
+    pending_.clear();
     ui->teksti->clear();
     lineEnds_.Reset();
-    wrapBlock_ = -1;
+    lineWidth_ = -1;
 }
 
 void Tterminaali::Uusi1Click()
@@ -595,6 +646,23 @@ void Tterminaali::MultiFlash1Click()
 
 void Tterminaali::RadioTest1Click()
 {
+    if (!Pohjafrm)
+        return;
+    if (txtestfrm) {
+        // The open one comes to the front, restored when minimised.
+        auto* sub = qobject_cast<QMdiSubWindow*>(txtestfrm->parentWidget());
+        if (sub && sub->isMinimized())
+            sub->showNormal();
+        if (sub && sub->mdiArea())
+            sub->mdiArea()->setActiveSubWindow(sub);
+        txtestfrm->raise();
+        return;
+    }
+    txtestfrm = new Ttxtestfrm; // opens itself as a child of the main window
+    auto* sub = qobject_cast<QMdiSubWindow*>(txtestfrm->parentWidget());
+    QWidget* placed = sub ? static_cast<QWidget*>(sub) : txtestfrm;
+    placed->move(Pohjafrm->width() / 2 - placed->width() / 2,
+                 Pohjafrm->height() / 2 - placed->height() / 2);
 }
 
 void Tterminaali::FunctionMenuOpening()
@@ -648,7 +716,7 @@ void Tterminaali::Asetukset1Click(QObject* sender)
     const bool newPort = dialog->NewPort;
     const bool ok = dialog->exec() == QDialog::Accepted;
     if (ok) {
-        ProgramMode = false;  // the values just accepted are the normal settings
+        ProgramMode = false; // the values just accepted are the normal settings
         UpdateCaption();
         RtsHoldMs = ::RtsHoldMs(BaudOrdinal(*CommPort1));
     }
@@ -742,7 +810,7 @@ void Tterminaali::LeaveProgramMode()
     CrLf = s.CrLf;
     StampPending = s.StampPending;
     ViewType = s.ViewType;
-    cr_interval->setInterval(s.Interval);  // runs again with the next reception
+    cr_interval->setInterval(s.Interval); // runs again with the next reception
     ProgramMode = false;
     UpdateCaption();
 }
@@ -808,6 +876,7 @@ void Tterminaali::Print1Click()
 
 void Tterminaali::PrintTo(QPrinter* printer, bool selectionOnly)
 {
+    FlushDisplay();
     printer->setDocName(windowTitle());
     // The hidden view lays the text out for paper, colours kept.
     ui->valittu->clear();
@@ -829,13 +898,13 @@ void Tterminaali::showEvent(QShowEvent* e)
     shown_ = true;
     if (QMdiSubWindow* sub = SubWindow()) {
         if (QMdiArea* area = sub->mdiArea()) {
-            activation_ = connect(area, &QMdiArea::subWindowActivated, this,
-                                  [this](QMdiSubWindow* now) {
-                                      if (now && now == SubWindow())
-                                          FormActivate();
-                                      else if (Active)
-                                          FormDeactivate();
-                                  });
+            activation_ =
+                connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* now) {
+                    if (now && now == SubWindow())
+                        FormActivate();
+                    else if (Active)
+                        FormDeactivate();
+                });
             if (area->activeSubWindow() == sub)
                 FormActivate();
         }
@@ -869,12 +938,15 @@ void Tterminaali::FormDeactivate()
 
 void Tterminaali::CloseSoon()
 {
-    QMetaObject::invokeMethod(this, [this] {
-        if (QMdiSubWindow* sub = SubWindow())
-            sub->close();
-        else
-            close();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (QMdiSubWindow* sub = SubWindow())
+                sub->close();
+            else
+                close();
+        },
+        Qt::QueuedConnection);
 }
 
 void Tterminaali::closeEvent(QCloseEvent* e)

@@ -23,23 +23,24 @@ class QPlainTextEdit;
 class QPrinter;
 class QTimer;
 class TCommPort;
-namespace Ui {
+namespace Ui
+{
 class Tterminaali;
 }
 
 // The normal settings a terminal keeps while program mode is on.
 struct SavedPortSettings {
-    int Baudrate = 5;   // TBaudRate ordinal
-    int Parity = 0;     // TParityBits ordinal
-    int Databits = 4;   // TDataBits ordinal
-    int Stopbits = 0;   // TStopBits ordinal
-    int Handshake = 0;  // 0 none, 1 RTS/CTS, 2 XON/XOFF, 3 "1KV/2KV"
+    int Baudrate = 5;  // TBaudRate ordinal
+    int Parity = 0;    // TParityBits ordinal
+    int Databits = 4;  // TDataBits ordinal
+    int Stopbits = 0;  // TStopBits ordinal
+    int Handshake = 0; // 0 none, 1 RTS/CTS, 2 XON/XOFF, 3 "1KV/2KV"
     bool Mirror = false;
     bool LocalEcho = false;
     bool CrLf = false;
     bool StampPending = false;
     int ViewType = 0;
-    int Interval = 0;  // line-break interval, ms
+    int Interval = 0; // line-break interval, ms
 };
 
 class Tterminaali : public QMainWindow, public MdiChild
@@ -67,9 +68,9 @@ public:
     bool RtsToggle = false;
     int RtsHoldMs = 6;
 
-    bool StampPending = false;  // the next received batch gets a time stamp
-    int VisibleLines = 0;       // lines that fit in the text view
-    bool Active = false;        // active window of the active application
+    bool StampPending = false; // the next received batch gets a time stamp
+    int VisibleLines = 0;      // lines that fit in the text view
+    bool Active = false;       // active window of the active application
     bool ProgramMode = false;
     SavedPortSettings SavedSettings;
     bool OwnsTransmit = false;
@@ -99,6 +100,9 @@ public:
     int AppendText(const QByteArray& text, int colour);
     // Extra screen lines that text makes the current line wrap into.
     int WrapCount(const QByteArray& text) const;
+    // Appended text reaches the view at the next refresh (every 100 ms at
+    // most); this hands it over now.
+    void FlushDisplay();
     // The line-break timer fired: a line break, and a stamp for the next batch.
     void cr_intervalTimer();
 
@@ -170,6 +174,9 @@ private:
     void KeyTyped(char key, bool fromMirror);
     void TrimDisplay();
     void ScheduleRefresh();
+    int WrapCountFor(qint64 textWidth) const;
+    void CaretToEnd();
+    qint64 TextWidth(const QString& text) const;
     void RefreshDisplay();
     void ScrollToEnd();
     void SetRedraw(bool on);
@@ -195,14 +202,16 @@ private:
     QTimer* rtsRelease_;
     QTimer* refresh_;
     bool scrollPending_ = false;
+    bool caretStale_ = false; // text was appended since the insertion point was placed
     QElapsedTimer rtsSince_;
     bool rtsDrained_ = false;
     QString logFolder_;
     QString logFile_ = QStringLiteral("logifile.txt");
-    // Width of the last line as last measured, so long lines are measured once.
-    mutable int wrapBlock_ = -1;
-    mutable int wrapLength_ = 0;
-    mutable qint64 wrapWidth_ = 0;
+    // Texts appended since the last refresh, and the width of the line the
+    // next text joins (-1: measure it from the view).
+    QList<DisplayRun> pending_;
+    mutable qint64 lineWidth_ = -1;
+    mutable int charWidth_ = -1; // of the fixed-pitch font; 0 when not fixed
     QMetaObject::Connection activation_;
     bool registered_ = false;
     bool shown_ = false;

@@ -8,16 +8,16 @@ bool TerminalSender::KeyTyped(char key, bool mirrored)
         typed_.append(key);
     FlushTyped();
     if (!mirrored && link_.Mirror() && link_.Active())
-        link_.MirrorKey(key);  // as typed: each target applies its own options
+        link_.MirrorKey(key); // as typed: each target applies its own options
     return link_.LocalEcho();
 }
 
 void TerminalSender::FlushTyped()
 {
     if (typedBusy_ || releasePending_)
-        return;  // the characters wait for the write under way
+        return; // the characters wait for the write under way
     if (!link_.PortOpen()) {
-        typed_.clear();  // a closed port would never report the write
+        typed_.clear(); // a closed port would never report the write
         return;
     }
     if (typed_.isEmpty())
@@ -71,7 +71,7 @@ void TerminalSender::SendPiece()
 void TerminalSender::AfterPiece()
 {
     if (queue_.isEmpty())
-        queue_ = QByteArray();  // releases the storage
+        queue_ = QByteArray(); // releases the storage
     else
         moreToSend_ = true;
 }

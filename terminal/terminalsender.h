@@ -16,12 +16,12 @@ public:
     virtual bool CrLf() const = 0;
     virtual bool Mirror() const = 0;
     virtual bool RtsToggle() const = 0;
-    virtual bool Active() const = 0;        // active window of the active application
-    virtual bool OwnsTransmit() const = 0;  // owner of the transmit window
+    virtual bool Active() const = 0;       // active window of the active application
+    virtual bool OwnsTransmit() const = 0; // owner of the transmit window
 
     virtual bool PortOpen() const = 0;
-    virtual int TxBufferSize() const = 0;  // TX_puskurin_koko
-    virtual int TxCount() const = 0;       // bytes of the write just reported
+    virtual int TxBufferSize() const = 0; // TX_puskurin_koko
+    virtual int TxCount() const = 0;      // bytes of the write just reported
     virtual void QueueWrite(const QByteArray& bytes) = 0;
     // RTS under handshake control (true) or dropped (false), "1KV/2KV" only.
     virtual void SetRtsRaised(bool raised) = 0;
@@ -30,11 +30,11 @@ public:
     // A second call before that restarts the wait.
     virtual void BeginRtsRelease() = 0;
 
-    virtual void Echo(const QByteArray& piece) = 0;         // shown like received bytes
-    virtual void MirrorKey(char key) = 0;                   // to the other terminals
-    virtual void MirrorBlock(const QByteArray& block) = 0;  // each gets a copy
-    virtual void PostTypedSent() = 0;                       // later: TypedSent()
-    virtual void PostSendNext() = 0;                        // later: SendNextChunk()
+    virtual void Echo(const QByteArray& piece) = 0;        // shown like received bytes
+    virtual void MirrorKey(char key) = 0;                  // to the other terminals
+    virtual void MirrorBlock(const QByteArray& block) = 0; // each gets a copy
+    virtual void PostTypedSent() = 0;                      // later: TypedSent()
+    virtual void PostSendNext() = 0;                       // later: SendNextChunk()
     // The queue is empty after a reported write: a visible transmit window may
     // schedule its next repeat.
     virtual void QueueRanEmpty() = 0;
@@ -83,7 +83,7 @@ public:
 
 private:
     void SendPiece();
-    void AfterPiece();  // releases the queue's storage or marks more to send
+    void AfterPiece(); // releases the queue's storage or marks more to send
     void FinishReport(bool typedBusy, bool sendNext, bool ranEmpty);
 
     SendLink& link_;

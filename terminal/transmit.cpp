@@ -18,7 +18,8 @@
 
 TLahetys* Lahetys = nullptr;
 
-namespace {
+namespace
+{
 
 // A hint "short|long": the short part as tool tip, the long one in the status bar.
 void SetHint(QWidget* w, const QString& hint)
@@ -41,7 +42,7 @@ double ParseDelay(const QString& text, bool* ok)
     return locale.toDouble(text.trimmed(), ok);
 }
 
-}  // namespace
+} // namespace
 
 TLahetys::TLahetys(QWidget* parent) : QMainWindow(parent), ui(new Ui::TLahetys)
 {
@@ -140,8 +141,8 @@ bool TLahetys::BuildPacket(QByteArray& packet)
     case SendFileError::OpenFailed:
         break;
     }
-    MessageBox(QStringLiteral("Cannot open file \"%1\". %2").arg(chosenFile_, reason),
-               QString(), MsgButtons::Ok, MsgIcon::Error);
+    MessageBox(QStringLiteral("Cannot open file \"%1\". %2").arg(chosenFile_, reason), QString(),
+               MsgButtons::Ok, MsgIcon::Error);
     return false;
 }
 
@@ -168,9 +169,9 @@ void TLahetys::ScheduleRepeat(Tterminaali* caller)
     bool ok = false;
     const double seconds = ParseDelay(ui->aika_vali->text(), &ok);
     if (!ok || !std::isfinite(seconds)) {
-        MessageBox(QStringLiteral("'%1' is not a valid floating point value")
-                       .arg(ui->aika_vali->text()),
-                   QString(), MsgButtons::Ok, MsgIcon::Error);
+        MessageBox(
+            QStringLiteral("'%1' is not a valid floating point value").arg(ui->aika_vali->text()),
+            QString(), MsgButtons::Ok, MsgIcon::Error);
         return;
     }
     const double ms = std::trunc(seconds * 1000.0);
@@ -267,9 +268,9 @@ void TLahetys::EditorMenu(const QPoint& at)
 
 QString TLahetys::DefaultDelayText() const
 {
-    return DecimalSeparator() == QLatin1String(",") ? QStringLiteral("0,2")
-                                                    : QStringLiteral("0") + DecimalSeparator()
-                                                          + QStringLiteral("2");
+    return DecimalSeparator() == QLatin1String(",")
+               ? QStringLiteral("0,2")
+               : QStringLiteral("0") + DecimalSeparator() + QStringLiteral("2");
 }
 
 bool TLahetys::eventFilter(QObject* watched, QEvent* e)
@@ -290,10 +291,9 @@ bool TLahetys::DelayKey(QKeyEvent* key)
         return true;
     }
     const QString text = key->text();
-    if (text.isEmpty() || (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
-        || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
-        || key->key() == Qt::Key_Delete)
-        return false;  // editing keys, shortcuts and Enter behave as usual
+    if (text.isEmpty() || (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) ||
+        key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Delete)
+        return false; // editing keys, shortcuts and Enter behave as usual
     const QChar c = text.at(0);
     if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
         ui->aika_vali->insert(DecimalSeparator());
@@ -303,7 +303,7 @@ bool TLahetys::DelayKey(QKeyEvent* key)
         return false;
     if (c == QLatin1Char('\b') || text == DecimalSeparator())
         return false;
-    return true;  // every other character is dropped
+    return true; // every other character is dropped
 }
 
 void TLahetys::ApplyDelay()

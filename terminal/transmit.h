@@ -12,7 +12,8 @@
 #include <cstdint>
 
 class Tterminaali;
-namespace Ui {
+namespace Ui
+{
 class TLahetys;
 }
 
@@ -26,9 +27,9 @@ public:
     // The terminal that lent the window; not owned, cleared when it goes. Set
     // by the terminal's "&Transmit" command before it shows the window.
     QPointer<Tterminaali> Owner;
-    bool FileChosen = false;  // a file has been chosen in the file dialog
-    bool Repeating = false;   // continuous sending runs (Send is disabled)
-    int32_t Counter = -1;     // the last counter packet's number
+    bool FileChosen = false; // a file has been chosen in the file dialog
+    bool Repeating = false;  // continuous sending runs (Send is disabled)
+    int32_t Counter = -1;    // the last counter packet's number
 
     // Builds one packet and hands it to the owner's SendBlock. sender is the
     // Send button for a click (which restarts the counter) and nullptr for a

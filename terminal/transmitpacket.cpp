@@ -15,8 +15,7 @@ int32_t NextPacketCounter(int32_t counter)
     return counter + 1;
 }
 
-QByteArray BuildTextPacket(int32_t& counter, const QByteArray& text,
-                           const TransmitOptions& options)
+QByteArray BuildTextPacket(int32_t& counter, const QByteArray& text, const TransmitOptions& options)
 {
     QByteArray packet;
     if (options.counter) {
@@ -66,6 +65,6 @@ SendFileError ReadSendFile(const QString& path, QByteArray& bytes, QString* reas
         bytes.clear();
         return SendFileError::OpenFailed;
     }
-    bytes.resize(got);  // a file that shrank meanwhile is sent as it is now
+    bytes.resize(got); // a file that shrank meanwhile is sent as it is now
     return SendFileError::None;
 }

@@ -6,10 +6,10 @@
 #include <cstdint>
 
 struct TransmitOptions {
-    bool counter = false;  // "&Counter": five digits in front
-    bool mixed = false;    // "&Mixed text": decode escapes of counter and text
-    bool crc = false;      // "CRC": Crc16 (0xFFFF) of the packet, high byte first
-    bool crlf = false;     // "&Put CR/LF to end", only on a packet that is not empty
+    bool counter = false; // "&Counter": five digits in front
+    bool mixed = false;   // "&Mixed text": decode escapes of counter and text
+    bool crc = false;     // "CRC": Crc16 (0xFFFF) of the packet, high byte first
+    bool crlf = false;    // "&Put CR/LF to end", only on a packet that is not empty
 };
 
 // The counter value after counter: one more, and 0 again after 99999. A
@@ -32,5 +32,4 @@ constexpr qint64 kMaxSendFileSize = qint64(256) * 1024 * 1024;
 // refused before it is opened for reading (so nothing can block), and the size
 // is checked before the bytes are read. On failure bytes is empty and
 // *reason (when given) holds the system's words for an open or read failure.
-SendFileError ReadSendFile(const QString& path, QByteArray& bytes,
-                           QString* reason = nullptr);
+SendFileError ReadSendFile(const QString& path, QByteArray& bytes, QString* reason = nullptr);

@@ -9,7 +9,9 @@
 #include "terminal/portoptions.h"
 #include "terminal/terminal.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -21,7 +23,8 @@
 #include <memory>
 #include <termios.h>
 
-namespace {
+namespace
+{
 const int kPorts = 8;
 
 QRadioButton* Radio(const char* group, int index)
@@ -58,7 +61,7 @@ bool RunDialog(Tterminaali& t, bool newPort, const Act& act)
     t.Asetukset1Click(newPort ? nullptr : &sender);
     return acted;
 }
-}  // namespace
+} // namespace
 
 class TestAsetus : public QObject
 {
@@ -78,6 +81,7 @@ private slots:
     void liveChangesReachThePort();
     void toggleHandshakeOnlyWithOk();
     void showingForOpenTerminalReadsIt();
+    void okEndsProgramMode();
 
 private:
     std::unique_ptr<Tterminaali> Make();
@@ -112,7 +116,7 @@ void TestAsetus::WriteIni(const QByteArray& extra)
 void TestAsetus::init()
 {
     WriteIni(QByteArray());
-    delete portinasetus;  // every case starts with a fresh mask
+    delete portinasetus; // every case starts with a fresh mask
     PortSettingsDialog();
     answers_->Clear();
 }
@@ -149,20 +153,32 @@ void TestAsetus::proposesFirstFreePort()
 {
     auto a = Make();
     auto b = Make();
-    QVERIFY(RunDialog(*a, true, [](Tportinasetus&) { Radio("portinnro", 0)->setChecked(true); return true; }));
+    QVERIFY(RunDialog(*a, true, [](Tportinasetus&) {
+        Radio("portinnro", 0)->setChecked(true);
+        return true;
+    }));
     int proposed = -1;
-    QVERIFY(RunDialog(*b, true, [&](Tportinasetus&) { proposed = Checked("portinnro"); return true; }));
+    QVERIFY(RunDialog(*b, true, [&](Tportinasetus&) {
+        proposed = Checked("portinnro");
+        return true;
+    }));
     QCOMPARE(proposed, 1);
     QCOMPARE(portinasetus->UsedPortMask(), 3);
     auto c = Make();
-    RunDialog(*c, true, [&](Tportinasetus&) { proposed = Checked("portinnro"); return false; });
+    RunDialog(*c, true, [&](Tportinasetus&) {
+        proposed = Checked("portinnro");
+        return false;
+    });
     QCOMPARE(proposed, 2);
     // With no port held, the saved port is proposed.
     a.reset();
     b.reset();
     QCOMPARE(portinasetus->UsedPortMask(), 0);
     WriteIni("[Terminal port]\r\nSerial port=5\r\n");
-    RunDialog(*c, true, [&](Tportinasetus&) { proposed = Checked("portinnro"); return false; });
+    RunDialog(*c, true, [&](Tportinasetus&) {
+        proposed = Checked("portinnro");
+        return false;
+    });
     QCOMPARE(proposed, 5);
 }
 
@@ -184,11 +200,17 @@ void TestAsetus::allEightTakenKeepsSelection()
         Radio("portinnro", 4)->setChecked(true);
         return false;
     });
-    QCOMPARE(shown, 7);  // left from the last showing
-    RunDialog(*t, true, [&](Tportinasetus&) { shown = Checked("portinnro"); return false; });
+    QCOMPARE(shown, 7); // left from the last showing
+    RunDialog(*t, true, [&](Tportinasetus&) {
+        shown = Checked("portinnro");
+        return false;
+    });
     QCOMPARE(shown, 4);
     holders[5].reset();
-    RunDialog(*t, true, [&](Tportinasetus&) { shown = Checked("portinnro"); return false; });
+    RunDialog(*t, true, [&](Tportinasetus&) {
+        shown = Checked("portinnro");
+        return false;
+    });
     QCOMPARE(shown, 5);
 }
 
@@ -250,7 +272,7 @@ void TestAsetus::storedValuesAreShown()
         view = Checked("nayta");
         return false;
     });
-    QVERIFY(!echo);  // 2 is not 1
+    QVERIFY(!echo); // 2 is not 1
     QVERIFY(mirror);
     QCOMPARE(baud, 9);
     QCOMPARE(view, 1);
@@ -268,14 +290,20 @@ void TestAsetus::cancelledNewTerminalLeavesMask()
 void TestAsetus::portInUseHoldsNoBit()
 {
     auto a = Make();
-    RunDialog(*a, true, [](Tportinasetus&) { Radio("portinnro", 0)->setChecked(true); return true; });
+    RunDialog(*a, true, [](Tportinasetus&) {
+        Radio("portinnro", 0)->setChecked(true);
+        return true;
+    });
     QCOMPARE(portinasetus->UsedPortMask(), 1);
     {
         auto b = Make();
-        RunDialog(*b, true, [](Tportinasetus&) { Radio("portinnro", 0)->setChecked(true); return true; });
+        RunDialog(*b, true, [](Tportinasetus&) {
+            Radio("portinnro", 0)->setChecked(true);
+            return true;
+        });
         QVERIFY(!b->CommPort1->IsOpen());
         QVERIFY(!b->HoldsPortBit);
-        QCOMPARE(answers_->Texts().size(), 1);  // the port's own message
+        QCOMPARE(answers_->Texts().size(), 1); // the port's own message
         QCOMPARE(portinasetus->UsedPortMask(), 1);
         b->close();
     }
@@ -287,21 +315,33 @@ void TestAsetus::portInUseHoldsNoBit()
 void TestAsetus::movedTerminalFreesOldPort()
 {
     auto t = Make();
-    RunDialog(*t, true, [](Tportinasetus&) { Radio("portinnro", 0)->setChecked(true); return true; });
-    QVERIFY(RunDialog(*t, false, [](Tportinasetus&) { Radio("portinnro", 2)->setChecked(true); return true; }));
+    RunDialog(*t, true, [](Tportinasetus&) {
+        Radio("portinnro", 0)->setChecked(true);
+        return true;
+    });
+    QVERIFY(RunDialog(*t, false, [](Tportinasetus&) {
+        Radio("portinnro", 2)->setChecked(true);
+        return true;
+    }));
     QVERIFY(t->CommPort1->IsOpen());
     QCOMPARE(portinasetus->UsedPortMask(), 4);
     QVERIFY(t->windowTitle().startsWith("COM3: "));
     auto next = Make();
     int proposed = -1;
-    RunDialog(*next, true, [&](Tportinasetus&) { proposed = Checked("portinnro"); return false; });
+    RunDialog(*next, true, [&](Tportinasetus&) {
+        proposed = Checked("portinnro");
+        return false;
+    });
     QCOMPARE(proposed, 0);
 }
 
 void TestAsetus::liveChangesReachThePort()
 {
     auto t = Make();
-    RunDialog(*t, true, [](Tportinasetus&) { Radio("portinnro", 0)->setChecked(true); return true; });
+    RunDialog(*t, true, [](Tportinasetus&) {
+        Radio("portinnro", 0)->setChecked(true);
+        return true;
+    });
     const QString caption = t->windowTitle();
     const int hold = t->RtsHoldMs;
     TermiosImage during;
@@ -310,7 +350,7 @@ void TestAsetus::liveChangesReachThePort()
         Radio("stopbits", 1)->click();
         Radio("kattely", 2)->click();
         ReadTermios2(pty_[0].MasterFd(), &during);
-        return false;  // Cancel undoes nothing
+        return false; // Cancel undoes nothing
     });
     QCOMPARE(during.speed, 115200u);
     QVERIFY(during.cflag & CSTOPB);
@@ -325,17 +365,29 @@ void TestAsetus::liveChangesReachThePort()
 void TestAsetus::toggleHandshakeOnlyWithOk()
 {
     auto t = Make();
-    RunDialog(*t, true, [](Tportinasetus&) { Radio("portinnro", 1)->setChecked(true); return true; });
-    RunDialog(*t, false, [](Tportinasetus&) { Radio("kattely", 3)->click(); return false; });
+    RunDialog(*t, true, [](Tportinasetus&) {
+        Radio("portinnro", 1)->setChecked(true);
+        return true;
+    });
+    RunDialog(*t, false, [](Tportinasetus&) {
+        Radio("kattely", 3)->click();
+        return false;
+    });
     QVERIFY(!t->RtsToggle);
-    RunDialog(*t, false, [](Tportinasetus&) { Radio("kattely", 3)->click(); return true; });
+    RunDialog(*t, false, [](Tportinasetus&) {
+        Radio("kattely", 3)->click();
+        return true;
+    });
     QVERIFY(t->RtsToggle);
 }
 
 void TestAsetus::showingForOpenTerminalReadsIt()
 {
     auto t = Make();
-    RunDialog(*t, true, [](Tportinasetus&) { Radio("portinnro", 2)->setChecked(true); return true; });
+    RunDialog(*t, true, [](Tportinasetus&) {
+        Radio("portinnro", 2)->setChecked(true);
+        return true;
+    });
     t->ViewType = 1;
     t->Mirror = true;
     t->cr_interval->setInterval(7000);
@@ -359,6 +411,31 @@ void TestAsetus::showingForOpenTerminalReadsIt()
     QVERIFY(mirror);
     QCOMPARE(interval, 7);
     QVERIFY(timerStopped);
+}
+
+void TestAsetus::okEndsProgramMode()
+{
+    auto t = Make();
+    RunDialog(*t, true, [](Tportinasetus&) {
+        Radio("portinnro", 0)->setChecked(true);
+        Radio("nopeus", 7)->setChecked(true);
+        return true;
+    });
+    auto* popup = t->findChild<QMenu*>("PopupMenu1");
+    auto* item = t->findChild<QAction*>("ProgSettings1");
+    t->ProgSettings1Click();
+    emit popup->aboutToShow();
+    QCOMPARE(item->text(), QString("Normal settings"));
+    QCOMPARE(BaudOrdinal(*t->CommPort1), 5);
+    // OK takes what the dialog shows (program mode's 9600) as the normal settings.
+    RunDialog(*t, false, [](Tportinasetus&) { return true; });
+    QVERIFY(!t->ProgramMode);
+    emit popup->aboutToShow();
+    QCOMPARE(item->text(), QString("Prog settings"));
+    QVERIFY(t->windowTitle().startsWith("COM1: 9600 "));
+    t->ProgSettings1Click();
+    t->ProgSettings1Click();
+    QCOMPARE(BaudOrdinal(*t->CommPort1), 5); // nothing older comes back
 }
 
 QTEST_MAIN(TestAsetus)

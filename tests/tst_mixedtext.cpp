@@ -39,11 +39,9 @@ void TstMixedText::decode_data()
     QTest::newRow("empty") << QByteArray() << QByteArray();
     QTest::newRow("one char") << QByteArray("\\") << QByteArray("\\");
     QTest::newRow("two chars") << QByteArray("\\4") << QByteArray("\\4");
-    QTest::newRow("failed backslash then escape")
-        << QByteArray("\\4\\41") << QByteArray("\\4A");
+    QTest::newRow("failed backslash then escape") << QByteArray("\\4\\41") << QByteArray("\\4A");
     QTest::newRow("line break kept") << QByteArray("a\r\n\\0D") << QByteArray("a\r\n\r");
-    QTest::newRow("zero in input kept")
-        << QByteArray("\0\\41\0", 5) << QByteArray("\0A\0", 3);
+    QTest::newRow("zero in input kept") << QByteArray("\0\\41\0", 5) << QByteArray("\0A\0", 3);
     QTest::newRow("high bytes literal") << QByteArray("\xE4\\E4") << QByteArray("\xE4\xE4");
 }
 

@@ -142,6 +142,7 @@ private slots:
 
     void toolBarOrderAndGroups()
     {
+        QCOMPARE(w_->findChild<QToolBar*>("SpeedPanel")->height(), 30);
         QStringList order;
         for (QAction* a : w_->findChild<QToolBar*>("SpeedPanel")->actions())
             order.append(a->isSeparator() ? QStringLiteral("|") : a->objectName());

@@ -9,16 +9,19 @@
 #include "terminal/scriptsfile.h"
 #include "terminal/terminal.h"
 
+#include <QAction>
 #include <QCheckBox>
-#include <QPushButton>
+#include <QClipboard>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 QString Fixture(const QString& name)
 {
@@ -48,7 +51,7 @@ struct ProgramFolder {
     QString ScriptsPath() const { return dir.filePath("scripts.txt"); }
 };
 
-}  // namespace
+} // namespace
 
 class TstScript : public QObject
 {
@@ -57,6 +60,7 @@ private slots:
     void windowIgnoresFlagsWithoutFile();
     void windowLoadsAndMarksEscapes();
     void typingMarksEscapes();
+    void pasteMarksEscapes();
     void cancelAndEscapeHideWithoutSaving();
     void destroyWhileOpenSaves();
     void damagedFileReportedAndKept();
@@ -137,6 +141,28 @@ void TstScript::typingMarksEscapes()
     QTest::keyClicks(plain, "\\41");
     QCoreApplication::processEvents();
     QVERIFY(plain->BlueRanges().isEmpty());
+}
+
+void TstScript::pasteMarksEscapes()
+{
+    ProgramFolder folder;
+    TScriptSetup window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.Mixed(6)->click();
+    MixedTextEdit* editor = window.RichEdit(6);
+    editor->setFocus();
+    QGuiApplication::clipboard()->setText("\\7e and \\zz");
+    // The Edit menu's Paste acts on the focused editor; the marks follow.
+    window.findChild<QAction*>("Paste1")->trigger();
+    QCOMPARE(editor->Bytes(), QByteArray("\\7e and \\zz"));
+    QCoreApplication::processEvents();
+    using Ranges = QList<QPair<int, int>>;
+    QCOMPARE(editor->BlueRanges(), (Ranges{{0, 3}}));
+    // With another control focused, Paste does nothing.
+    window.Mixed(6)->setFocus();
+    window.findChild<QAction*>("Paste1")->trigger();
+    QCOMPARE(editor->Bytes(), QByteArray("\\7e and \\zz"));
 }
 
 void TstScript::cancelAndEscapeHideWithoutSaving()

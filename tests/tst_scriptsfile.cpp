@@ -5,7 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 QString Fixture(const QString& name)
 {
@@ -18,7 +19,7 @@ QByteArray ReadAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-}  // namespace
+} // namespace
 
 class TstScriptsFile : public QObject
 {
@@ -133,8 +134,8 @@ void TstScriptsFile::flags()
             "SHIFT F5=\r\nSHIFT F6= 1\r\n");
     f.close();
     const ScriptFlags flags = ReadScriptFlags(ini);
-    const ScriptFlags want{true, false, true, true, false, true, false, false,
-                           false, false, false, false};
+    const ScriptFlags want{true,  false, true,  true,  false, true,
+                           false, false, false, false, false, false};
     QCOMPARE(flags, want);
 
     ScriptFlags written{};

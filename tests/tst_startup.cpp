@@ -12,10 +12,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
-const char kFactoryWord[] = "Workshop";      // 8 letters
-const char kRemoteWord[] = "Unattending";    // 11 letters
+const char kFactoryWord[] = "Workshop";   // 8 letters
+const char kRemoteWord[] = "Unattending"; // 11 letters
 
 QByteArray HashEntry(const QByteArray& salt, const QByteArray& word)
 {
@@ -36,7 +37,7 @@ void WriteAll(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-}  // namespace
+} // namespace
 
 class TstStartup : public QObject
 {
@@ -74,7 +75,7 @@ private slots:
         QVERIFY(!w->FlashmBtn->isVisible());
         QSignalSpy ended(w.get(), &TPohjafrm::Ended);
         SpinUntil([] { return false; }, 50);
-        QCOMPARE(ended.count(), 0);  // no remote start
+        QCOMPARE(ended.count(), 0); // no remote start
     }
 
     void closedMaximisedWritesOnlyTheState()
@@ -169,7 +170,7 @@ private slots:
         auto w = Start(args);
         QCOMPARE(w->FactoryMode, factory);
         QCOMPARE(w->FlashmBtn->isVisible(), factory);
-        QCOMPARE(w->FlashmBtn->isEnabled(), factory);  // a hidden action reads disabled
+        QCOMPARE(w->FlashmBtn->isEnabled(), factory); // a hidden action reads disabled
         QSignalSpy ended(w.get(), &TPohjafrm::Ended);
         SpinUntil([] { return false; }, 50);
         QCOMPARE(ended.count(), 0);
@@ -190,23 +191,26 @@ private slots:
         QTest::addColumn<bool>("update");
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("COM3 to COM6, update") << QStringList{"3", "?", "1", "f.s19"} << 3 << 15
-                                              << true << "f.s19" << true;
-        QTest::newRow("COM3 and COM5") << QStringList{"3", "5", "0", "f.s19"} << 3 << 5 << false
-                                       << "f.s19" << true;
+        QTest::newRow("COM3 to COM6, update")
+            << QStringList{"3", "?", "1", "f.s19"} << 3 << 15 << true << "f.s19" << true;
+        QTest::newRow("COM3 and COM5")
+            << QStringList{"3", "5", "0", "f.s19"} << 3 << 5 << false << "f.s19" << true;
         QTest::newRow("first character counts")
             << QStringList{"8x", "1y", "2", "f", "extra"} << 8 << 1 << true << "f" << true;
-        QTest::newRow("base 0") << QStringList{"0", "1", "1", "f"} << 0 << 1 << true << "f" << false;
-        QTest::newRow("base 9") << QStringList{"9", "1", "1", "f"} << 9 << 1 << true << "f" << false;
-        QTest::newRow("base letter") << QStringList{"A", "1", "1", "f"} << 17 << 1 << true << "f"
-                                     << false;
-        QTest::newRow("base empty") << QStringList{"", "1", "1", "f"} << -1 << 1 << true << "f"
-                                    << false;
-        QTest::newRow("mask 0") << QStringList{"1", "0", "1", "f"} << 1 << 0 << true << "f" << false;
+        QTest::newRow("base 0") << QStringList{"0", "1", "1", "f"} << 0 << 1 << true << "f"
+                                << false;
+        QTest::newRow("base 9") << QStringList{"9", "1", "1", "f"} << 9 << 1 << true << "f"
+                                << false;
+        QTest::newRow("base letter")
+            << QStringList{"A", "1", "1", "f"} << 17 << 1 << true << "f" << false;
+        QTest::newRow("base empty")
+            << QStringList{"", "1", "1", "f"} << -1 << 1 << true << "f" << false;
+        QTest::newRow("mask 0") << QStringList{"1", "0", "1", "f"} << 1 << 0 << true << "f"
+                                << false;
         QTest::newRow("mask 16") << QStringList{"1", "@", "1", "f"} << 1 << 16 << true << "f"
                                  << false;
-        QTest::newRow("mask below 0") << QStringList{"1", "/", "1", "f"} << 1 << -1 << true << "f"
-                                      << false;
+        QTest::newRow("mask below 0")
+            << QStringList{"1", "/", "1", "f"} << 1 << -1 << true << "f" << false;
     }
     void parseRemoteStart()
     {
@@ -237,7 +241,8 @@ private slots:
         QTest::newRow("any case") << QStringList{"UNATTENDING", "3", "5", "0", "f.s19"}
                                   << "File does not exists !! f.s19";
         QTest::newRow("alone") << QStringList{"Unattending"} << "File does not exists !! ";
-        QTest::newRow("three") << QStringList{"Unattending", "3", "?", "1"} << "File does not exists !! ";
+        QTest::newRow("three") << QStringList{"Unattending", "3", "?", "1"}
+                               << "File does not exists !! ";
         QTest::newRow("bad base") << QStringList{"Unattending", "9", "?", "1", "f"} << "base port";
         QTest::newRow("bad mask") << QStringList{"Unattending", "3", "0", "1", "f"} << "port mask";
     }

@@ -22,7 +22,8 @@
 #include <memory>
 #include <termios.h>
 
-namespace {
+namespace
+{
 const int kWait = 10000;
 
 // One display run: its text and colour code (0 black, 1 blue, 2 maroon).
@@ -75,7 +76,7 @@ QByteArray FileBytes(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-}  // namespace
+} // namespace
 
 class TestTerminal : public QObject
 {
@@ -99,6 +100,7 @@ private slots:
     void captionFormat();
     void releaseAndRestore();
     void exitQueryKeepsPortOpen();
+    void largerReadsShownWhole();
     void printsSelectionOnly();
     void rtsToggleAroundWrites();
 
@@ -135,7 +137,7 @@ void TestTerminal::cleanup()
         qWarning() << "messages:" << answers_->Texts();
     answers_->Clear();
     for (PtyPair& p : pty_)
-        p.Read(0, 50);  // nothing left over for the next case
+        p.Read(0, 50); // nothing left over for the next case
 }
 
 std::unique_ptr<Tterminaali> TestTerminal::Open(int n)
@@ -156,10 +158,12 @@ bool TestTerminal::Feed(Tterminaali& t, PtyPair& pty, const QByteArrayList& batc
         if (!pty.Write(b))
             return false;
         // Each batch arrives in a read of its own: wait until it was shown.
-        if (!SpinUntil([&] {
-                return t.Teksti()->document()->characterCount() != chars
-                       || t.Teksti()->toPlainText() != before;
-            }, kWait))
+        if (!SpinUntil(
+                [&] {
+                    return t.Teksti()->document()->characterCount() != chars ||
+                           t.Teksti()->toPlainText() != before;
+                },
+                kWait))
             return false;
         SpinEvents(60);
     }
@@ -172,14 +176,18 @@ void TestTerminal::display_data()
     QTest::addColumn<QByteArrayList>("batches");
     QTest::addColumn<QString>("runs");
     QTest::newRow("ascii A B CR LF C") << 0 << QByteArrayList{"AB\r\nC"} << "0:AB\\nC";
-    QTest::newRow("ascii CR then LF in next batch") << 0 << QByteArrayList{"AB\r", "\nC"} << "0:AB\\nC";
+    QTest::newRow("ascii CR then LF in next batch")
+        << 0 << QByteArrayList{"AB\r", "\nC"} << "0:AB\\nC";
     QTest::newRow("ascii CR CR") << 0 << QByteArrayList{"A\r\rB"} << "0:A\\n\\nB";
     QTest::newRow("ascii lone LF") << 0 << QByteArrayList{"A\nB"} << "0:A\\nB";
     QTest::newRow("ascii LF-only device") << 0 << QByteArrayList{"AB\n", "\nC"} << "0:AB\\n\\nC";
-    QTest::newRow("ascii NUL ESC 0xE4") << 0 << QByteArrayList{QByteArray("a\0\x1b\xe4", 4)}
-                                        << QString::fromUtf8("0:a  \xc3\xa4");
+    QTest::newRow("ascii NUL ESC 0xE4")
+        << 0 << QByteArrayList{QByteArray("a\0\x1b\xe4", 4)} << QString::fromUtf8("0:a  \xc3\xa4");
     QTest::newRow("hex A CR B") << 1 << QByteArrayList{"A\rB"} << "1:\\41\\n\\0D\\42";
-    QTest::newRow("mixed A 01 B") << 2 << QByteArrayList{"A\x01" "B"} << "0:A|1:\\01|0:B";
+    QTest::newRow("mixed A 01 B") << 2
+                                  << QByteArrayList{"A\x01"
+                                                    "B"}
+                                  << "0:A|1:\\01|0:B";
     QTest::newRow("mixed 7F 80 LF") << 2 << QByteArrayList{"\x7f\x80\n"} << "0:\x7f|1:\\80\\0A";
 }
 
@@ -206,7 +214,7 @@ void TestTerminal::stampsEveryBatchWithoutInterval()
     QVERIFY(runs[0].text.startsWith('(') && runs[0].text.endsWith(')'));
     QCOMPARE(runs[1].text, QString("one\n"));
     QCOMPARE(runs[2].colour, 2);
-    QCOMPARE(runs[3].text, QString("two"));  // the LF after the CR made no second break
+    QCOMPARE(runs[3].text, QString("two")); // the LF after the CR made no second break
 }
 
 void TestTerminal::lineBreakAfterSilenceThenStamp()
@@ -215,7 +223,7 @@ void TestTerminal::lineBreakAfterSilenceThenStamp()
     t->TimeStamp = true;
     t->cr_interval->setInterval(700);
     QVERIFY(Feed(*t, pty_[0], {"first"}));
-    QCOMPARE(Describe(RunsOf(t->Teksti())), QString("0:first"));  // no stamp before a break
+    QCOMPARE(Describe(RunsOf(t->Teksti())), QString("0:first")); // no stamp before a break
     QVERIFY(SpinUntil([&] { return t->Teksti()->toPlainText() == "first\n"; }, kWait));
     QVERIFY(!t->cr_interval->isActive());
     QVERIFY(Feed(*t, pty_[0], {"second"}));
@@ -229,7 +237,7 @@ void TestTerminal::emptyTickChangesNothing()
 {
     auto t = Open(1);
     t->cr_interval->setInterval(5000);
-    SpinEvents(200);  // many ticks that bring nothing
+    SpinEvents(200); // many ticks that bring nothing
     QVERIFY(!t->cr_interval->isActive());
     QVERIFY(t->Teksti()->toPlainText().isEmpty());
     // An interval of 0 never runs the timer, whatever arrives.
@@ -254,13 +262,15 @@ void TestTerminal::logHoldsWhatTheDisplayGot()
     QVERIFY(Feed(*t, pty_[0], {"A\rB"}));
     t->ViewType = 0;
     QVERIFY(Feed(*t, pty_[0], {"x\r", "\ny\xe4"}));
-    const QByteArray want = "\\41\r\n\\0D\\42x\r\ny\xe4";  // the dropped LF is not logged
+    const QByteArray want = "\\41\r\n\\0D\\42x\r\ny\xe4"; // the dropped LF is not logged
     QCOMPARE(FileBytes(path), want);
     QCOMPARE(t->LogBytes(), want.size());
-    QVERIFY(SpinUntil([&] {
-        return t->Logilappu()->toPlainText()
-               == QStringLiteral("Logifile write in progress\n%1 Bytes").arg(want.size());
-    }, kWait));
+    QVERIFY(SpinUntil(
+        [&] {
+            return t->Logilappu()->toPlainText() ==
+                   QStringLiteral("Logifile write in progress\n%1 Bytes").arg(want.size());
+        },
+        kWait));
     t->StopLog();
     QVERIFY(!t->Logging());
     QVERIFY(!t->Logilappu()->isVisibleTo(t.get()));
@@ -277,7 +287,7 @@ void TestTerminal::logWriteFailureStopsOnce()
     QVERIFY(!t->Logging());
     QCOMPARE(answers_->Texts().size(), 1);
     answers_->Clear();
-    QCOMPARE(t->Teksti()->toPlainText(), QString("ab"));  // the display goes on
+    QCOMPARE(t->Teksti()->toPlainText(), QString("ab")); // the display goes on
 }
 
 void TestTerminal::trimsByWholeLines()
@@ -290,6 +300,7 @@ void TestTerminal::trimsByWholeLines()
     int afterCut = -1;
     for (int i = 0; i < lines.size(); i += 1024) {
         t->ShowReceived(lines.mid(i, 1024));
+        t->FlushDisplay();
         const int chars = t->Teksti()->document()->characterCount();
         QVERIFY(chars <= 65536 + 1);
         if (chars < last && afterCut < 0)
@@ -298,7 +309,8 @@ void TestTerminal::trimsByWholeLines()
     }
     QVERIFY2(afterCut > 40000 && afterCut <= 49152, qPrintable(QString::number(afterCut)));
     const QString text = t->Teksti()->toPlainText();
-    QVERIFY2(QRegularExpression("^1\\d{5}x{93}\n").match(text).hasMatch(), qPrintable(text.left(120)));
+    QVERIFY2(QRegularExpression("^1\\d{5}x{93}\n").match(text).hasMatch(),
+             qPrintable(text.left(120)));
     QVERIFY(text.contains("100799"));
 }
 
@@ -310,15 +322,20 @@ void TestTerminal::typing_data()
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QByteArray>("sent");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("A with echo, shown once") << true << false << int(Qt::Key_A) << 0 << QByteArray("a") << "a";
-    QTest::newRow("A without echo") << false << false << int(Qt::Key_A) << 0 << QByteArray("a") << "";
-    QTest::newRow("Enter as CR LF") << false << true << int(Qt::Key_Return) << 0 << QByteArray("\r\n") << "";
-    QTest::newRow("Enter as CR") << false << false << int(Qt::Key_Return) << 0 << QByteArray("\r") << "";
-    QTest::newRow("Ctrl+A sends 01, view untouched") << true << false << int(Qt::Key_A)
-                                                     << int(Qt::ControlModifier) << QByteArray("\x01") << "";
-    QTest::newRow("Ctrl+Z sends 1A") << true << false << int(Qt::Key_Z) << int(Qt::ControlModifier)
-                                     << QByteArray("\x1a") << "";
-    QTest::newRow("Backspace") << false << false << int(Qt::Key_Backspace) << 0 << QByteArray("\b") << "";
+    QTest::newRow("A with echo, shown once")
+        << true << false << int(Qt::Key_A) << 0 << QByteArray("a") << "a";
+    QTest::newRow("A without echo")
+        << false << false << int(Qt::Key_A) << 0 << QByteArray("a") << "";
+    QTest::newRow("Enter as CR LF")
+        << false << true << int(Qt::Key_Return) << 0 << QByteArray("\r\n") << "";
+    QTest::newRow("Enter as CR") << false << false << int(Qt::Key_Return) << 0 << QByteArray("\r")
+                                 << "";
+    QTest::newRow("Ctrl+A sends 01, view untouched")
+        << true << false << int(Qt::Key_A) << int(Qt::ControlModifier) << QByteArray("\x01") << "";
+    QTest::newRow("Ctrl+Z sends 1A")
+        << true << false << int(Qt::Key_Z) << int(Qt::ControlModifier) << QByteArray("\x1a") << "";
+    QTest::newRow("Backspace") << false << false << int(Qt::Key_Backspace) << 0 << QByteArray("\b")
+                               << "";
     QTest::newRow("Esc") << false << false << int(Qt::Key_Escape) << 0 << QByteArray("\x1b") << "";
 }
 
@@ -348,7 +365,7 @@ void TestTerminal::pasteGoesOutWithEcho()
         text += QChar('A' + i % 26);
     QApplication::clipboard()->setText(text);
     QTest::keyClick(t->Teksti(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(t->SendQueue().size(), 2000 - 512);  // the first piece is out at once
+    QCOMPARE(t->SendQueue().size(), 2000 - 512); // the first piece is out at once
     QCOMPARE(QString::fromLatin1(pty_[1].Read(2000, kWait)), text);
     QVERIFY(SpinUntil([&] { return t->Teksti()->toPlainText() == text; }, kWait));
     QVERIFY(SpinUntil([&] { return t->SendQueue().isEmpty() && !t->MoreToSend(); }, kWait));
@@ -364,7 +381,7 @@ void TestTerminal::cancelStopsTheRest()
     t->SendBlock(QByteArray(5000, 'z'));
     t->ClearSendQueue();
     const QByteArray got = pty_[1].Read(0, 700);
-    QCOMPARE(got, QByteArray(512, 'z'));  // the piece already handed over still goes
+    QCOMPARE(got, QByteArray(512, 'z')); // the piece already handed over still goes
     QVERIFY(!t->MoreToSend());
 }
 
@@ -373,7 +390,7 @@ void TestTerminal::programModeRoundTrip()
     // A pseudo-terminal keeps 8 data bits and no parity whatever it is told,
     // so the line shows rate and stop bits; parity is read from the port.
     auto t = Open(3);
-    SetBaudOrdinal(*t->CommPort1, 6);  // 19200
+    SetBaudOrdinal(*t->CommPort1, 6); // 19200
     SetStopbitsOrdinal(*t->CommPort1, 2);
     t->RtsToggle = true;
     t->Mirror = true;
@@ -412,7 +429,7 @@ void TestTerminal::programModeRoundTrip()
 
 void TestTerminal::captionFormat()
 {
-    Tterminaali terminal;  // closed: the settings are only stored
+    Tterminaali terminal; // closed: the settings are only stored
     Tterminaali* t = &terminal;
     SetPortIndex(*t->CommPort1, 0);
     SetBaudOrdinal(*t->CommPort1, 5);
@@ -434,8 +451,10 @@ void TestTerminal::releaseAndRestore()
     t->ReleasePort();
     QVERIFY(!t->CommPort1->IsOpen());
     QCOMPARE(t->Teksti()->palette().color(QPalette::Base), QColor(128, 128, 128));
+    pty_[1].Read(0, 300); // whatever left before the port was taken
     QTest::keyClick(t->Teksti(), Qt::Key_K);
-    pty_[1].Read(0, 300);
+    t->SendBlock("lost");
+    QCOMPARE(pty_[1].Read(0, 300), QByteArray());
     t->RestorePort();
     QVERIFY(t->CommPort1->IsOpen());
     QCOMPARE(t->Teksti()->palette().color(QPalette::Base), normal);
@@ -457,10 +476,24 @@ void TestTerminal::exitQueryKeepsPortOpen()
     QVERIFY(Feed(*t, pty_[0], {"still here"}));
 }
 
+void TestTerminal::largerReadsShownWhole()
+{
+    auto t = Open(1);
+    t->CommPort1->SetRX_puskurin_koko(4096);
+    t->CommPort1->SetRX_notify(4096);
+    t->ViewType = 1;
+    QByteArray block(4000, 'A');
+    block[3999] = 'B';
+    QVERIFY(pty_[0].Write(block));
+    QVERIFY(SpinUntil([&] { return t->Teksti()->toPlainText().endsWith("\\42"); }, kWait));
+    QCOMPARE(t->Teksti()->toPlainText(), QString("\\41").repeated(3999) + "\\42");
+}
+
 void TestTerminal::printsSelectionOnly()
 {
     auto t = Open(1);
     t->ShowReceived("first line\rsecond line\r");
+    t->FlushDisplay();
     QTextCursor c = t->Teksti()->textCursor();
     c.setPosition(0);
     c.setPosition(5, QTextCursor::KeepAnchor);

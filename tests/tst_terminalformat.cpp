@@ -6,7 +6,8 @@
 
 Q_DECLARE_METATYPE(QList<DisplayRun>)
 
-namespace {
+namespace
+{
 QByteArray Bytes(std::initializer_list<int> values)
 {
     QByteArray b;
@@ -14,7 +15,7 @@ QByteArray Bytes(std::initializer_list<int> values)
         b.append(char(v));
     return b;
 }
-}  // namespace
+} // namespace
 
 class TestTerminalFormat : public QObject
 {
@@ -34,27 +35,34 @@ void TestTerminalFormat::formats_data()
     QTest::addColumn<int>("view");
     QTest::addColumn<QList<DisplayRun>>("runs");
 
-    QTest::newRow("ascii CR LF one break") << QByteArray("AB\r\nC") << int(ViewAscii)
-        << QList<DisplayRun>{{"AB\r\nC", ColourBlack}};
-    QTest::newRow("ascii CR CR two breaks") << QByteArray("A\r\rB") << int(ViewAscii)
-        << QList<DisplayRun>{{"A\r\n\r\nB", ColourBlack}};
-    QTest::newRow("ascii lone LF kept") << QByteArray("A\nB") << int(ViewAscii)
-        << QList<DisplayRun>{{"A\nB", ColourBlack}};
-    QTest::newRow("ascii NUL ESC blanks, BS kept") << Bytes({'a', 0, 0x1B, 8, 'b'}) << int(ViewAscii)
+    QTest::newRow("ascii CR LF one break")
+        << QByteArray("AB\r\nC") << int(ViewAscii) << QList<DisplayRun>{{"AB\r\nC", ColourBlack}};
+    QTest::newRow("ascii CR CR two breaks")
+        << QByteArray("A\r\rB") << int(ViewAscii) << QList<DisplayRun>{{"A\r\n\r\nB", ColourBlack}};
+    QTest::newRow("ascii lone LF kept")
+        << QByteArray("A\nB") << int(ViewAscii) << QList<DisplayRun>{{"A\nB", ColourBlack}};
+    QTest::newRow("ascii NUL ESC blanks, BS kept")
+        << Bytes({'a', 0, 0x1B, 8, 'b'}) << int(ViewAscii)
         << QList<DisplayRun>{{QByteArray("a  \bb"), ColourBlack}};
-    QTest::newRow("ascii high byte unchanged") << Bytes({0xE4, 0x7F}) << int(ViewAscii)
+    QTest::newRow("ascii high byte unchanged")
+        << Bytes({0xE4, 0x7F}) << int(ViewAscii)
         << QList<DisplayRun>{{Bytes({0xE4, 0x7F}), ColourBlack}};
     QTest::newRow("hex CR begins a line") << QByteArray("A\rB") << int(ViewHex)
-        << QList<DisplayRun>{{"\\41\r\n\\0D\\42", ColourBlue}};
-    QTest::newRow("hex zero byte is data") << Bytes({0, 0xFF}) << int(ViewHex)
-        << QList<DisplayRun>{{"\\00\\FF", ColourBlue}};
+                                          << QList<DisplayRun>{{"\\41\r\n\\0D\\42", ColourBlue}};
+    QTest::newRow("hex zero byte is data")
+        << Bytes({0, 0xFF}) << int(ViewHex) << QList<DisplayRun>{{"\\00\\FF", ColourBlue}};
     QTest::newRow("mixed runs") << Bytes({'A', 1, 'B'}) << int(ViewMixed)
-        << QList<DisplayRun>{{"A", ColourBlack}, {"\\01", ColourBlue}, {"B", ColourBlack}};
-    QTest::newRow("mixed 7F text 80 escaped") << Bytes({0x7F, 0x80}) << int(ViewMixed)
+                                << QList<DisplayRun>{{"A", ColourBlack},
+                                                     {"\\01", ColourBlue},
+                                                     {"B", ColourBlack}};
+    QTest::newRow("mixed 7F text 80 escaped")
+        << Bytes({0x7F, 0x80}) << int(ViewMixed)
         << QList<DisplayRun>{{Bytes({0x7F}), ColourBlack}, {"\\80", ColourBlue}};
-    QTest::newRow("mixed LF escaped on the line") << QByteArray("a\nb") << int(ViewMixed)
+    QTest::newRow("mixed LF escaped on the line")
+        << QByteArray("a\nb") << int(ViewMixed)
         << QList<DisplayRun>{{"a", ColourBlack}, {"\\0A", ColourBlue}, {"b", ColourBlack}};
-    QTest::newRow("mixed CR breaks the line") << QByteArray("x\r\ny") << int(ViewMixed)
+    QTest::newRow("mixed CR breaks the line")
+        << QByteArray("x\r\ny") << int(ViewMixed)
         << QList<DisplayRun>{{"x", ColourBlack}, {"\r\n\\0D\\0A", ColourBlue}, {"y", ColourBlack}};
     QTest::newRow("empty block") << QByteArray() << int(ViewHex) << QList<DisplayRun>{};
 }
@@ -77,10 +85,13 @@ void TestTerminalFormat::lineEndsAcrossBatches_data()
 {
     QTest::addColumn<QByteArrayList>("batches");
     QTest::addColumn<QByteArray>("shown");
-    QTest::newRow("CR then LF: one break") << QByteArrayList{"AB\r", "\nC"} << QByteArray("AB\r\nC");
-    QTest::newRow("LF-only device keeps breaks") << QByteArrayList{"AB\n", "\nC"} << QByteArray("AB\n\nC");
+    QTest::newRow("CR then LF: one break")
+        << QByteArrayList{"AB\r", "\nC"} << QByteArray("AB\r\nC");
+    QTest::newRow("LF-only device keeps breaks")
+        << QByteArrayList{"AB\n", "\nC"} << QByteArray("AB\n\nC");
     QTest::newRow("LF at the very start kept") << QByteArrayList{"\nA"} << QByteArray("\nA");
-    QTest::newRow("text between: LF kept") << QByteArrayList{"A\r", "B", "\nC"} << QByteArray("A\r\nB\nC");
+    QTest::newRow("text between: LF kept")
+        << QByteArrayList{"A\r", "B", "\nC"} << QByteArray("A\r\nB\nC");
 }
 
 void TestTerminalFormat::lineEndsAcrossBatches()

@@ -31,10 +31,14 @@ void TestTerminalKeys::bytes_data()
     QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0 << "\b" << true << 8;
     QTest::newRow("Esc") << int(Qt::Key_Escape) << 0 << "\x1b" << true << 27;
     QTest::newRow("Tab") << int(Qt::Key_Tab) << 0 << "\t" << true << 9;
-    QTest::newRow("a-umlaut") << int(Qt::Key_Adiaeresis) << 0 << QString::fromUtf8("\xc3\xa4") << true << 0xE4;
-    QTest::newRow("euro") << int(Qt::Key_unknown) << 0 << QString::fromUtf8("\xe2\x82\xac") << true << 0x80;
-    QTest::newRow("AltGr @") << int(Qt::Key_At) << int(Qt::ControlModifier | Qt::AltModifier) << "@" << true << int('@');
-    QTest::newRow("no cp1252 code") << int(Qt::Key_unknown) << 0 << QString::fromUtf8("\xe2\x98\x83") << false << 0;
+    QTest::newRow("a-umlaut") << int(Qt::Key_Adiaeresis) << 0 << QString::fromUtf8("\xc3\xa4")
+                              << true << 0xE4;
+    QTest::newRow("euro") << int(Qt::Key_unknown) << 0 << QString::fromUtf8("\xe2\x82\xac") << true
+                          << 0x80;
+    QTest::newRow("AltGr @") << int(Qt::Key_At) << int(Qt::ControlModifier | Qt::AltModifier) << "@"
+                             << true << int('@');
+    QTest::newRow("no cp1252 code")
+        << int(Qt::Key_unknown) << 0 << QString::fromUtf8("\xe2\x98\x83") << false << 0;
     QTest::newRow("arrow") << int(Qt::Key_Left) << 0 << "" << false << 0;
     QTest::newRow("F3") << int(Qt::Key_F3) << int(Qt::ShiftModifier) << "" << false << 0;
 }

@@ -3,7 +3,8 @@
 
 #include <QtTest>
 
-namespace {
+namespace
+{
 // Records every call; the options and the port are plain fields the test sets.
 class FakeLink : public SendLink
 {
@@ -16,7 +17,7 @@ public:
     QList<QByteArray> echoes;
     QList<QByteArray> mirroredBlocks;
     QByteArray mirroredKeys;
-    QStringList events;  // "rts+", "rts-", "write", "release", "typedsent", "sendnext", "empty"
+    QStringList events; // "rts+", "rts-", "write", "release", "typedsent", "sendnext", "empty"
 
     bool LocalEcho() const override { return echo; }
     bool CrLf() const override { return crLf; }
@@ -27,7 +28,12 @@ public:
     bool PortOpen() const override { return open; }
     int TxBufferSize() const override { return txSize; }
     int TxCount() const override { return txCount; }
-    void QueueWrite(const QByteArray& b) override { writes.append(b); txCount += int(b.size()); events << "write"; }
+    void QueueWrite(const QByteArray& b) override
+    {
+        writes.append(b);
+        txCount += int(b.size());
+        events << "write";
+    }
     void SetRtsRaised(bool r) override { events << (r ? "rts+" : "rts-"); }
     void BeginRtsRelease() override { events << "release"; }
     void Echo(const QByteArray& p) override { echoes.append(p); }
@@ -55,7 +61,7 @@ void RunPosted(FakeLink& link, TerminalSender& s)
     if (ev.contains("sendnext"))
         s.SendNextChunk();
 }
-}  // namespace
+} // namespace
 
 class TestTerminalSender : public QObject
 {
@@ -101,7 +107,7 @@ void TestTerminalSender::typedKeys()
     QCOMPARE(s.KeyTyped(key), echo);
     QCOMPARE(link.writes, QList<QByteArray>{sent});
     QVERIFY(s.TypedBusy());
-    QVERIFY(link.echoes.isEmpty());  // typed keys show through the text view itself
+    QVERIFY(link.echoes.isEmpty()); // typed keys show through the text view itself
 }
 
 void TestTerminalSender::keysTypedWhileBusyGoTogether()
@@ -144,7 +150,7 @@ void TestTerminalSender::pasteGoesInPiecesWithEcho()
         sizes << int(w.size());
     QCOMPARE(sizes, (QList<int>{512, 512, 512, 464}));
     QCOMPARE(link.writes.join(), block);
-    QCOMPARE(link.echoes, link.writes);  // each piece shown as it is handed over
+    QCOMPARE(link.echoes, link.writes); // each piece shown as it is handed over
     QVERIFY(s.SendQueue().isEmpty());
 }
 
@@ -155,7 +161,7 @@ void TestTerminalSender::blockWhileSendingFollows()
     TerminalSender s(link);
     s.SendBlock("0123456789");
     s.SendBlock("script");
-    s.KeyTyped('k');  // a typed write may go between two pieces
+    s.KeyTyped('k'); // a typed write may go between two pieces
     for (int i = 0; i < 10 && (s.MoreToSend() || s.TypedBusy()); ++i) {
         link.Report(s);
         RunPosted(link, s);
@@ -199,7 +205,7 @@ void TestTerminalSender::closedPortDropsEverything()
     QVERIFY(!s.TypedBusy());
     QVERIFY(s.SendQueue().isEmpty());
     QVERIFY(!s.MoreToSend());
-    link.open = true;  // given back: the next key and block go out
+    link.open = true; // given back: the next key and block go out
     s.KeyTyped('y');
     s.SendBlock("z");
     QCOMPARE(link.writes, (QList<QByteArray>{"y", "z"}));
@@ -213,15 +219,15 @@ void TestTerminalSender::mirroring()
     link.crLf = true;
     TerminalSender s(link);
     s.KeyTyped('\r');
-    QCOMPARE(link.mirroredKeys, QByteArray("\r"));  // as typed: a CR stays a CR
+    QCOMPARE(link.mirroredKeys, QByteArray("\r")); // as typed: a CR stays a CR
     s.SendBlock("paste");
-    QVERIFY(link.mirroredBlocks.isEmpty());  // only the transmit window's owner mirrors blocks
+    QVERIFY(link.mirroredBlocks.isEmpty()); // only the transmit window's owner mirrors blocks
     link.owns = true;
     link.txSize = 2;
     s.SendBlock("packet");
-    QCOMPARE(link.mirroredBlocks, QList<QByteArray>{"packet"});  // once, whole
+    QCOMPARE(link.mirroredBlocks, QList<QByteArray>{"packet"}); // once, whole
     s.SendBlock("copy", true);
-    QCOMPARE(link.mirroredBlocks.size(), 1);  // a mirrored block is never passed on
+    QCOMPARE(link.mirroredBlocks.size(), 1); // a mirrored block is never passed on
     link.active = false;
     s.KeyTyped('x');
     QCOMPARE(link.mirroredKeys, QByteArray("\r"));
@@ -237,9 +243,9 @@ void TestTerminalSender::rtsToggleWaitsForRelease()
     QCOMPARE(link.events, (QStringList{"rts+", "write"}));
     link.events.clear();
     link.Report(s);
-    QCOMPARE(link.events, QStringList{"release"});  // nothing goes on before RTS is dropped
+    QCOMPARE(link.events, QStringList{"release"}); // nothing goes on before RTS is dropped
     s.KeyTyped('k');
-    QCOMPARE(link.writes.size(), 1);  // waits for the release
+    QCOMPARE(link.writes.size(), 1); // waits for the release
     link.events.clear();
     s.RtsReleased();
     QCOMPARE(link.events, (QStringList{"rts-", "sendnext", "rts+", "write"}));

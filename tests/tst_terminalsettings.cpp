@@ -64,13 +64,15 @@ void TestTerminalSettings::readsDefaultsAndRanges_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<TerminalPortSettings>("want");
-    TerminalPortSettings fresh;  // 4800 bit/s, echo and CR LF on
+    TerminalPortSettings fresh; // 4800 bit/s, echo and CR LF on
     QTest::newRow("missing file") << QByteArray() << fresh;
     TerminalPortSettings two = fresh;
     two.LocalEcho = false;
-    QTest::newRow("Local Echo 2 reads unchecked") << QByteArray("[Terminal port]\r\nLocal Echo=2\r\n") << two;
+    QTest::newRow("Local Echo 2 reads unchecked")
+        << QByteArray("[Terminal port]\r\nLocal Echo=2\r\n") << two;
     QTest::newRow("out of range falls back")
-        << QByteArray("[Terminal port]\r\nSerial port=8\r\nBaudrate=10\r\nView Type=-1\r\nHandshake=x\r\n")
+        << QByteArray(
+               "[Terminal port]\r\nSerial port=8\r\nBaudrate=10\r\nView Type=-1\r\nHandshake=x\r\n")
         << fresh;
     TerminalPortSettings interval = fresh;
     interval.PacketInterval = 7;
@@ -99,18 +101,20 @@ void TestTerminalSettings::rewritesInPlace()
     {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[Start Position]\r\nLeft=3\r\n[Terminal port]\r\nBaudrate=1\r\n[Other]\r\nx=1\r\n");
+        f.write(
+            "[Start Position]\r\nLeft=3\r\n[Terminal port]\r\nBaudrate=1\r\n[Other]\r\nx=1\r\n");
     }
     IniFile ini(path);
     TerminalPortSettings s;
     QVERIFY(WriteTerminalPortSettings(ini, s));
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), QByteArray("[Start Position]\r\nLeft=3\r\n[Terminal port]\r\nBaudrate=4\r\n"
-                                     "Serial port=0\r\nDatabits=1\r\nParity=0\r\nStopbits=0\r\n"
-                                     "Handshake=0\r\nLocal Echo=1\r\nMirror=0\r\nCR LF=1\r\n"
-                                     "Time stamp=0\r\nCR interval=0\r\nPacket Interval=0\r\n"
-                                     "View Type=0\r\n[Other]\r\nx=1\r\n"));
+    QCOMPARE(f.readAll(),
+             QByteArray("[Start Position]\r\nLeft=3\r\n[Terminal port]\r\nBaudrate=4\r\n"
+                        "Serial port=0\r\nDatabits=1\r\nParity=0\r\nStopbits=0\r\n"
+                        "Handshake=0\r\nLocal Echo=1\r\nMirror=0\r\nCR LF=1\r\n"
+                        "Time stamp=0\r\nCR interval=0\r\nPacket Interval=0\r\n"
+                        "View Type=0\r\n[Other]\r\nx=1\r\n"));
 }
 
 void TestTerminalSettings::caption_data()
@@ -119,8 +123,9 @@ void TestTerminalSettings::caption_data()
     QTest::addColumn<QString>("want");
     QTest::newRow("plain") << TerminalCaption(1, 5, 0, true, false, 0, false, false, false)
                            << "COM2: 9600 None  8 1 | None";
-    QTest::newRow("all options") << TerminalCaption(7, 9, 2, false, true, 3, true, true, true)
-                                 << "COM8: 115200 Even  7 2 | 1KV/2KV | Echo | CR -> CR/LF | Mirror";
+    QTest::newRow("all options")
+        << TerminalCaption(7, 9, 2, false, true, 3, true, true, true)
+        << "COM8: 115200 Even  7 2 | 1KV/2KV | Echo | CR -> CR/LF | Mirror";
     QTest::newRow("hardware") << TerminalCaption(0, 0, 4, true, false, 1, true, false, false)
                               << "COM1: 300 Space  8 1 | Hardware | Echo";
     QTest::newRow("program mode") << ProgramModeCaption(2) << "COM3: Program mode default settings";
@@ -156,7 +161,7 @@ void TestTerminalSettings::logHoldsExactBytes()
     QCOMPARE(log.Bytes(), 6);
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), QByteArray("A\r\n\xE4\0z", 6));  // on disk already, not held back
+    QCOMPARE(f.readAll(), QByteArray("A\r\n\xE4\0z", 6)); // on disk already, not held back
     log.Close();
     QVERIFY(!log.IsOpen());
 }

@@ -2,9 +2,11 @@
 // entry and tool buttons, factory items, lending the transmit window, scripts
 // and closing.
 #include "serial/comm95.h"
+#include "shell/mdichild.h"
 #include "shell/pohja.h"
 #include "support/answerer.h"
 #include "support/pty.h"
+#include "terminal/Txtest.h"
 #include "terminal/asetus.h"
 #include "terminal/mixededit.h"
 #include "terminal/portoptions.h"
@@ -25,8 +27,17 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 const int kWait = 10000;
+
+// A child that keeps the program running, as a board with unsaved changes
+// whose user chose Cancel.
+class Refuser : public QWidget, public MdiChild
+{
+public:
+    bool CanCloseForExit() override { return false; }
+};
 
 // Answers the next settings dialog: port index com, then OK or Cancel.
 void AnswerSettings(int com, bool ok)
@@ -36,11 +47,12 @@ void AnswerSettings(int com, bool ok)
             AnswerSettings(com, ok);
             return;
         }
-        portinasetus->findChild<QRadioButton*>(QStringLiteral("portinnro_%1").arg(com))->setChecked(true);
+        portinasetus->findChild<QRadioButton*>(QStringLiteral("portinnro_%1").arg(com))
+            ->setChecked(true);
         portinasetus->findChild<QPushButton*>(ok ? "OK" : "Peruuta")->click();
     });
 }
-}  // namespace
+} // namespace
 
 class TestTerminalWindow : public QObject
 {
@@ -54,13 +66,16 @@ private slots:
     void factoryItemsOnlyInFactoryMode();
     void transmitMovesToTheLastTerminal();
     void shiftFunctionKeysSendScripts();
+    void mirroring();
+    void radioTestComesToFront();
+    void refusedExitLeavesTerminalsWorking();
 
 private:
     // A terminal opened as the main window opens one, on COM index com.
     QPointer<Tterminaali> OpenTerminal(int com);
 
     QTemporaryDir dir_;
-    PtyPair pty_[2];
+    PtyPair pty_[3];
     std::unique_ptr<RecordingAnswerer> answers_;
 };
 
@@ -71,7 +86,7 @@ void TestTerminalWindow::initTestCase()
     QFile f(ini);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("[Ports]\r\n");
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 3; ++i)
         f.write(QStringLiteral("COM%1=%2\r\n").arg(i + 1).arg(pty_[i].SlavePath()).toUtf8());
     f.close();
     qputenv("KELVAT_INI", ini.toLocal8Bit());
@@ -117,11 +132,12 @@ void TestTerminalWindow::firstShowRegistersAndCaptionFollows()
     QVERIFY(!Pohjafrm->DrawingBtn->isEnabled());
 
     t->ProgSettings1Click();
-    QCOMPARE(Pohjafrm->TerminalItems().first()->text(), QString("COM1: Program mode default settings"));
+    QCOMPARE(Pohjafrm->TerminalItems().first()->text(),
+             QString("COM1: Program mode default settings"));
     t->ProgSettings1Click();
     QCOMPARE(Pohjafrm->TerminalItems().first()->text(), t->windowTitle());
 
-    t->ProgSettings1Click();  // closing in program mode still removes the entry
+    t->ProgSettings1Click(); // closing in program mode still removes the entry
     qobject_cast<QMdiSubWindow*>(t->parentWidget())->close();
     QVERIFY(SpinUntil([&] { return !t; }, kWait));
     QVERIFY(Pohjafrm->TerminalItems().isEmpty());
@@ -171,7 +187,7 @@ void TestTerminalWindow::transmitMovesToTheLastTerminal()
     QCOMPARE(Lahetys->windowTitle(), QString("Transmit window COM1:"));
     auto* item = a->findChild<QAction*>("Lhetys1");
     emit a->MergedMenus().first()->aboutToShow();
-    QVERIFY(!item->isEnabled());  // not while the window is shown
+    QVERIFY(!item->isEnabled()); // not while the window is shown
     Lahetys->hide();
     b->Lhetys1Click();
     QCOMPARE(Lahetys->Owner.data(), b.data());
@@ -201,6 +217,71 @@ void TestTerminalWindow::shiftFunctionKeysSendScripts()
     QCOMPARE(pty_[1].Read(0, 400), QByteArray());
     if (scripts)
         ScriptSetup = nullptr;
+}
+
+void TestTerminalWindow::mirroring()
+{
+    QPointer<Tterminaali> a = OpenTerminal(0);
+    QPointer<Tterminaali> b = OpenTerminal(1);
+    QPointer<Tterminaali> c = OpenTerminal(2);
+    QVERIFY(a && b && c);
+    a->Mirror = true;
+    a->CrLf = false;
+    b->Mirror = true;
+    b->CrLf = true; // each target applies its own options
+    Pohjafrm->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(a->parentWidget()));
+    QVERIFY(SpinUntil([&] { return a->Active && !b->Active; }, kWait));
+    for (PtyPair& p : pty_)
+        p.Read(0, 100);
+    QTest::keyClick(a->Teksti(), Qt::Key_X);
+    QTest::keyClick(a->Teksti(), Qt::Key_Return);
+    QCOMPARE(pty_[0].Read(2, kWait), QByteArray("x\r"));
+    QCOMPARE(pty_[1].Read(3, kWait), QByteArray("x\r\n"));
+    QCOMPARE(pty_[2].Read(0, 300), QByteArray()); // mirror off
+    QCOMPARE(pty_[0].Read(0, 300), QByteArray()); // b passed nothing back
+
+    a->SendBlock("paste"); // without the transmit window: not mirrored
+    QCOMPARE(pty_[0].Read(5, kWait), QByteArray("paste"));
+    QCOMPARE(pty_[1].Read(0, 300), QByteArray());
+    a->Lhetys1Click();
+    a->SendBlock("packet");
+    QCOMPARE(pty_[0].Read(6, kWait), QByteArray("packet"));
+    QCOMPARE(pty_[1].Read(6, kWait), QByteArray("packet"));
+    QCOMPARE(pty_[2].Read(0, 300), QByteArray());
+    Lahetys->hide();
+}
+
+void TestTerminalWindow::radioTestComesToFront()
+{
+    QPointer<Tterminaali> t = OpenTerminal(0);
+    QVERIFY(t);
+    t->RadioTest1Click();
+    QPointer<Ttxtestfrm> first = txtestfrm;
+    QVERIFY(first);
+    t->RadioTest1Click();
+    QCOMPARE(txtestfrm, first.data());
+    qobject_cast<QMdiSubWindow*>(first->parentWidget())->close();
+    QVERIFY(SpinUntil([&] { return !first && !txtestfrm; }, kWait));
+    t->RadioTest1Click();
+    QVERIFY(txtestfrm);
+    qobject_cast<QMdiSubWindow*>(txtestfrm->parentWidget())->close();
+}
+
+void TestTerminalWindow::refusedExitLeavesTerminalsWorking()
+{
+    QPointer<Tterminaali> t = OpenTerminal(0);
+    QVERIFY(t);
+    Pohjafrm->AddChild(new Refuser);
+    Pohjafrm->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(t->parentWidget()));
+    QVERIFY(!Pohjafrm->close());
+    QVERIFY(Pohjafrm->isVisible());
+    QVERIFY(t);
+    QVERIFY(t->CommPort1->IsOpen());
+    pty_[0].Read(0, 100);
+    QVERIFY(pty_[0].Write("still"));
+    QVERIFY(SpinUntil([&] { return t->Teksti()->toPlainText().endsWith("still"); }, kWait));
+    t->SendBlock("out");
+    QCOMPARE(pty_[0].Read(3, kWait), QByteArray("out"));
 }
 
 QTEST_MAIN(TestTerminalWindow)

@@ -10,19 +10,20 @@
 #include "terminal/transmit.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QElapsedTimer>
 #include <QtTest>
 
 #include <memory>
 
 #include <sys/stat.h>
 
-namespace {
+namespace
+{
 
 template <typename W> W* Child(QObject* window, const char* name)
 {
@@ -60,7 +61,7 @@ QList<Arrival> ReadPackets(PtyPair& pty, int count, int size, const QElapsedTime
     return packets;
 }
 
-}  // namespace
+} // namespace
 
 class TstTransmit : public QObject
 {
@@ -217,10 +218,10 @@ void TstTransmit::typingMarksEscapes()
     text->setFocus();
     QTest::keyClicks(text, "a\\41");
     QCoreApplication::processEvents();
-    QVERIFY(text->BlueRanges().isEmpty());  // mixed text not ticked
+    QVERIFY(text->BlueRanges().isEmpty()); // mixed text not ticked
     Child<QCheckBox>(&window, "mixed_text")->click();
     using Ranges = QList<QPair<int, int>>;
-    QCOMPARE(text->BlueRanges(), (Ranges{{1, 3}}));  // at once, no message
+    QCOMPARE(text->BlueRanges(), (Ranges{{1, 3}})); // at once, no message
     QTest::keyClick(text, Qt::Key_Backspace);
     QCoreApplication::processEvents();
     QVERIFY(text->BlueRanges().isEmpty());
@@ -305,7 +306,7 @@ void TstTransmit::counterPacketsOnTheWire()
     send->click();
     QCOMPARE(pty_[0].Read(24, kWait), QByteArray("00000x\r\n00001x\r\n00002x\r\n"));
     Child<QPushButton>(&window, "Peruuta")->click();
-    pty_[0].Read(0, 400);  // a packet that was under way
+    pty_[0].Read(0, 400); // a packet that was under way
     Child<QCheckBox>(&window, "toisto")->setChecked(false);
     send->click();
     QCOMPARE(pty_[0].Read(8, kWait), QByteArray("00000x\r\n"));
@@ -441,7 +442,7 @@ void TstTransmit::cancelStopsRepeatsThenHides()
     QPushButton* cancel = Child<QPushButton>(&window, "Peruuta");
     cancel->click();
     pty_[0].Read(0, 300);
-    QCOMPARE(pty_[0].Read(0, 800), QByteArray());  // no further packet
+    QCOMPARE(pty_[0].Read(0, 800), QByteArray()); // no further packet
     QVERIFY(window.isVisible());
     QVERIFY(window.LahetaEnabled());
     QVERIFY(t->OwnsTransmit);

@@ -27,23 +27,21 @@ void TstTransmitPacket::textPacket_data()
     QTest::addColumn<bool>("crlf");
     QTest::addColumn<QByteArray>("packet");
     QTest::newRow("all options ABC")
-        << QByteArray("ABC") << true << true << true << true
-        << QByteArray("00000ABC\x41\x5E\r\n");
+        << QByteArray("ABC") << true << true << true << true << QByteArray("00000ABC\x41\x5E\r\n");
     QTest::newRow("counter crc empty text: 7 bytes")
         << QByteArray() << true << false << true << false << QByteArray("00000\xA9\x24");
     QTest::newRow("counter crc crlf empty text: 9 bytes")
         << QByteArray() << true << false << true << true << QByteArray("00000\xA9\x24\r\n");
-    QTest::newRow("empty stays empty") << QByteArray() << false << false << false << true
-                                       << QByteArray();
+    QTest::newRow("empty stays empty")
+        << QByteArray() << false << false << false << true << QByteArray();
     QTest::newRow("crc over decoded bytes")
-        << QByteArray("\\41\\42") << false << true << true << false
-        << QByteArray("AB\xCE\x10");
+        << QByteArray("\\41\\42") << false << true << true << false << QByteArray("AB\xCE\x10");
     QTest::newRow("unticked mixed sends backslashes")
         << QByteArray("\\41") << false << false << false << false << QByteArray("\\41");
     QTest::newRow("zero byte from escape")
         << QByteArray("\\00") << false << true << false << true << QByteArray("\0\r\n", 3);
-    QTest::newRow("line breaks as typed") << QByteArray("a\r\nb") << false << false << false
-                                          << false << QByteArray("a\r\nb");
+    QTest::newRow("line breaks as typed")
+        << QByteArray("a\r\nb") << false << false << false << false << QByteArray("a\r\nb");
 }
 
 void TstTransmitPacket::textPacket()

@@ -11,16 +11,17 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QtTest>
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 const int kWait = 10000;
 
@@ -39,7 +40,7 @@ QPushButton* Button(Ttxtestfrm& w, const char* name)
     return w.findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
-}  // namespace
+} // namespace
 
 class TstTxtest : public QObject
 {
@@ -55,12 +56,13 @@ private slots:
     void settingsOnThePort();
     void portThatDoesNotOpen();
     void closingStopsAndClearsGlobal();
+    void escapeBelongsToTheWindow();
 
 private:
     QTemporaryDir dir_;
     PtyPair pty_[2];
     std::unique_ptr<TPohjafrm> main_;
-    std::unique_ptr<RecordingAnswerer> answers_;  // no test may wait on a box
+    std::unique_ptr<RecordingAnswerer> answers_; // no test may wait on a box
 };
 
 void TstTxtest::initTestCase()
@@ -80,7 +82,7 @@ void TstTxtest::initTestCase()
 
 void TstTxtest::init()
 {
-    answers_.reset();  // the old one would uninstall the new one
+    answers_.reset(); // the old one would uninstall the new one
     answers_ = std::make_unique<RecordingAnswerer>();
     main_ = std::make_unique<TPohjafrm>(QStringList{"kelvat3"});
     Pohjafrm = main_.get();
@@ -125,7 +127,7 @@ void TstTxtest::testTextBackToBack()
     const QByteArray pattern = text.toLatin1();
     for (int i = 0; i < wire.size(); ++i)
         QVERIFY2(wire.at(i) == pattern.at(i % pattern.size()), qPrintable(QString::number(i)));
-    QCOMPARE(txtestfrm, &w);  // Stop keeps the window
+    QCOMPARE(txtestfrm, &w); // Stop keeps the window
 }
 
 void TstTxtest::terminalLosesAndGetsBackItsPort()
@@ -163,13 +165,15 @@ void TstTxtest::stopWhileFarEndDoesNotRead()
     Tpikakirj* writer = w.Writer();
     QVERIFY(writer);
     quint64 seen = 0;
-    QVERIFY(SpinUntil([&] {
-        const quint64 now = writer->Writes();
-        const bool stuck = now == seen && now > 0;
-        seen = now;
-        QThread::msleep(100);
-        return stuck;
-    }, kWait * 3));
+    QVERIFY(SpinUntil(
+        [&] {
+            const quint64 now = writer->Writes();
+            const bool stuck = now == seen && now > 0;
+            seen = now;
+            QThread::msleep(100);
+            return stuck;
+        },
+        kWait * 3));
     Button(w, "Cancel")->click();
     QVERIFY(!w.Running);
     QVERIFY(!w.Writer());
@@ -241,6 +245,27 @@ void TstTxtest::closingStopsAndClearsGlobal()
     QVERIFY(!txtestfrm);
     pty_[0].Read(0, 300);
     QCOMPARE(pty_[0].Read(0, 300), QByteArray());
+}
+
+void TstTxtest::escapeBelongsToTheWindow()
+{
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    // Another child of the main window, as a terminal's text view would be.
+    auto* other = new QPlainTextEdit;
+    main_->AddChild(other);
+    txtestfrm = new Ttxtestfrm;
+    QPointer<Ttxtestfrm> w = txtestfrm;
+    // Escape typed there stays there.
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QVERIFY(!w.isNull());
+    // In the radio test window it is Cancel, which closes the idle window.
+    QLineEdit* text = w->findChild<QLineEdit*>("TestChar");
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_Escape);
+    QVERIFY(SpinUntil([&] { return w.isNull(); }, kWait));
 }
 
 QTEST_MAIN(TstTxtest)
