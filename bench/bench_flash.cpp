@@ -7,6 +7,7 @@
 #include "flash/massflash.h"
 #include "flash/srecord.h"
 #include "modemsim.h"
+#include "support/pty.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,6 +15,9 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -78,6 +82,47 @@ double LowerBound(const FlashRecords& records, int baud)
     return t;
 }
 
+// Seconds of one bare round trip of a byte over a pseudo-terminal here: each
+// side waits in poll() and answers at once, as the engine and the simulator
+// do, with no wire time. Pseudo-terminals hand bytes over through a kernel
+// worker, so this is far from nothing and comes on top of every exchange.
+double PtyRoundTrip(int rounds)
+{
+    PtyPair pty;
+    const int slave = ::open(pty.SlavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (!pty.IsOpen() || slave < 0)
+        return 0;
+    std::thread echo([&] {
+        for (int done = 0; done < rounds;) {
+            pollfd p{pty.MasterFd(), POLLIN, 0};
+            ::poll(&p, 1, 1000);
+            char c;
+            while (::read(pty.MasterFd(), &c, 1) == 1 && ::write(pty.MasterFd(), &c, 1) == 1)
+                ++done;
+        }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < rounds; ++i) {
+        char c = 'x';
+        if (::write(slave, &c, 1) != 1)
+            break;
+        for (pollfd p{slave, POLLIN, 0}; ::read(slave, &c, 1) != 1; p.revents = 0)
+            ::poll(&p, 1, 1000);
+    }
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    echo.join();
+    ::close(slave);
+    return seconds / rounds;
+}
+
+// Stop-and-wait exchanges of one job: sync, the two size bytes, the loader
+// bytes, ENQ and every packet.
+int Exchanges(const FlashRecords& records)
+{
+    return 1 + 2 + CMassFlash::kLoaderLength + 1 + int(records.records.size());
+}
+
 // Runs `ports` jobs at once; returns the seconds until the last one ended,
 // or -1 when any job failed.
 double Run(const QTemporaryDir& dir, const QByteArray& file, int ports, bool fast)
@@ -113,15 +158,11 @@ double Run(const QTemporaryDir& dir, const QByteArray& file, int ports, bool fas
                 failed = true;
             --running;
         });
-    double loaderDone = 0;
     while (running > 0) {
-        if (!loaderDone && jobs[0]->LoaderProgress == CMassFlash::kLoaderLength)
-            loaderDone = clock.nsecsElapsed() / 1e9;
         QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     const double seconds = clock.nsecsElapsed() / 1e9;
-    std::printf("  loader done at %.3f s\n", loaderDone);
     for (auto& w : workers)
         w.join();
     for (std::size_t i = 0; i < jobs.size(); ++i) {
@@ -146,16 +187,23 @@ int main(int argc, char** argv)
     const FlashRecords records = ParseFlashRecords(file, 0, int(file.size()));
     std::printf("flash benchmark: %d KiB image, %d-byte S1 records (%d packets), paced simulated modems\n",
                 kImageBytes / 1024, kRecordBytes, int(records.records.size()));
-    std::printf("%-6s %-8s %10s %10s %7s\n", "ports", "speed", "bound s", "run s", "ratio");
+    const double rtt = PtyRoundTrip(2000);
+    const int exchanges = Exchanges(records);
+    std::printf("bare pty round trip %.0f us, %d exchanges a job: %.3f s a job on top of any bound\n",
+                rtt * 1e6, exchanges, rtt * exchanges);
+    std::printf("%-6s %-8s %9s %9s %7s %10s %8s\n", "ports", "speed", "bound s", "run s", "ratio",
+                "bound+pty", "ratio");
     for (bool fast : {false, true}) {
         for (int ports : {1, 4}) {
             const int baud = fast ? 115200 : 38400;
             const double bound = LowerBound(records, baud);
+            const double floor = bound + rtt * exchanges;
             const double run = Run(dir, file, ports, fast);
             if (run < 0)
-                std::printf("%-6d %-8d %10.3f %10s %7s\n", ports, baud, bound, "failed", "-");
+                std::printf("%-6d %-8d %9.3f %9s\n", ports, baud, bound, "failed");
             else
-                std::printf("%-6d %-8d %10.3f %10.3f %7.3f\n", ports, baud, bound, run, run / bound);
+                std::printf("%-6d %-8d %9.3f %9.3f %7.3f %10.3f %8.3f\n", ports, baud, bound, run,
+                            run / bound, floor, run / floor);
             std::fflush(stdout);
         }
     }

@@ -115,6 +115,7 @@ private slots:
     void updateModeQuestion();
     void cancelDuringLoader();
     void longGapMessage();
+    void simulatorProgram();
     void resultTexts();
 
 private:
@@ -618,6 +619,44 @@ void TestMassFlash::longGapMessage()
     QVERIFY(std::any_of(tableMessages_.cbegin(), tableMessages_.cend(), [](const MessageRequest& m) {
         return m.text == QStringLiteral("debug version error: Not a valid S-file, couldn't find 'S'");
     }));
+}
+
+void TestMassFlash::simulatorProgram()
+{
+    // the simulator as a program of its own, as tests of the whole program use it
+    const QString srecCat = QStandardPaths::findExecutable("srec_cat");
+    if (srecCat.isEmpty())
+        QSKIP("srec_cat (Debian package srecord) is not installed");
+    const QString link = dir_.filePath("com-link");
+    const QString image = dir_.filePath("program-image.bin");
+    QProcess sim;
+    sim.start(qEnvironmentVariable("KELVAT_TEST_BIN") + "/flashmodemsim",
+              {"--link", link, "--image", image});
+    QVERIFY(sim.waitForReadyRead(30000));
+    QVERIFY(sim.readLine().startsWith("PTY /dev/"));
+    WriteSettings(kPlain);
+    WriteFile(dir_.filePath("kelvat3.ini"), "[Ports]\r\nCOM1=" + link.toLocal8Bit() + "\r\n");
+    CMassFlash job;
+    job.PortNumber = 1;
+    job.UpdateMode = true;
+    job.FileData = DataFile("s1.srec");
+    job.FileLength = int(job.FileData.size());
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        job.Flash();
+        done = true;
+    });
+    QVERIFY(SpinUntil([&] { return done.load(); }, 120000));
+    worker.join();
+    QCOMPARE(job.ResultCode, 0);
+    QVERIFY(sim.waitForFinished(30000));
+    QCOMPARE(sim.exitCode(), 0);
+    QVERIFY(sim.readAll().contains("RESULT records=119 end=1 endbyte=1 bad=0 loader=1466"));
+    const QString expected = dir_.filePath("program-expected.bin");
+    QCOMPARE(QProcess::execute(srecCat, {qEnvironmentVariable("KELVAT_TEST_DATA") + "/flash/s1.srec",
+                                         "-o", expected, "-binary"}),
+             0);
+    QVERIFY(ReadFile(image) == ReadFile(expected));
 }
 
 void TestMassFlash::resultTexts()

@@ -76,8 +76,16 @@ int64_t ModemSim::ByteNs() const
 
 void ModemSim::WaitUntil(int64_t ns)
 {
-    timespec t{time_t(ns / 1000000000), long(ns % 1000000000)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+    // Sleep to just before the moment and spin the rest: a timer wake-up
+    // comes tens of microseconds late, as long as a byte at 115200 bit/s.
+    constexpr int64_t kSpinNs = 200000;
+    if (ns - NowNs() > kSpinNs) {
+        const int64_t wake = ns - kSpinNs;
+        timespec t{time_t(wake / 1000000000), long(wake % 1000000000)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+        }
+    }
+    while (NowNs() < ns) {
     }
 }
 
