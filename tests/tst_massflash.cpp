@@ -378,7 +378,7 @@ QList<TestMassFlash::Row> TestMassFlash::Rows()
     row("0: update mode, fast loader", 0, kUpdate | kFast);
     row("0: encrypted image", 0, kEncrypted);
     row("0: only the 31st sync byte answered", 0, kPlain, fault(Fault::SyncOnNth, 31));
-    row("0: ACK only to the 48th ENQ", 0, kFast, fault(Fault::AckOnNthEnq, 48));
+    row("0: ACK only to the 40th ENQ", 0, kFast, fault(Fault::AckOnNthEnq, 40));
     row("0: loader CRC in two pieces", 0, kPlain, fault(Fault::CrcSplit));
     row("0: 51 NAKs, then ACK", 0, kPlain, answers(QList<QByteArray>(51, nak)));
     row("0: status characters, then NAK and ACK", 0, kPlain, answers({"e", "eE", "B\x15", "eE\x06"}));
