@@ -2,10 +2,13 @@
 // before a run, and a run from the Flash button to the result text.
 #include "flash/flash.h"
 #include "flash/flashfolder.h"
+#include "kffmaker.h"
+#include "modemsim.h"
 #include "platform/ini.h"
 #include "platform/settings.h"
 #include "shell/pohja.h"
 #include "support/answerer.h"
+#include "support/flashfixture.h"
 #include "support/pty.h"
 
 #include <QCheckBox>
@@ -21,9 +24,17 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cstring>
+
+using Fault = ModemSimConfig::Fault;
 
 namespace
 {
+// The key the tests type: K1 K2 K3 in the fields, K3 again in the last bytes.
+const uint8_t kKey[16] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
+                          0xDE, 0xAD, 0xBE, 0xEF, 0xDE, 0xAD, 0xBE, 0xEF};
+constexpr int kPort = 3;
+
 // Answers the dialog's open-file dialog with path once it runs.
 void ChooseFile(QWidget* dialog, const QString& path)
 {
@@ -71,6 +82,44 @@ class TstFlashDlg : public QObject
         const QString path = dir_->filePath(QStringLiteral("modem.kff"));
         Write(path, bytes);
         return path;
+    }
+
+    // A run on the simulated modem, from the key fields to the result text.
+    struct Run {
+        QStringList texts;
+        int loaderMax = 0; // highest position the loader bar showed
+        int fileMax = 0;
+    };
+
+    void TypeKey(QWidget* dlg, const QString& k4 = QStringLiteral("not read"))
+    {
+        Get<QLineEdit>(dlg, "key_id1")->setText(QStringLiteral("01234567"));
+        Get<QLineEdit>(dlg, "key_id2")->setText(QStringLiteral("89abcdef"));
+        Get<QLineEdit>(dlg, "key_id3")->setText(QStringLiteral("DEADBEEF"));
+        Get<QLineEdit>(dlg, "key_id4")->setText(k4);
+    }
+
+    Run FlashWith(ModemSim& sim, const QByteArray& kff)
+    {
+        Run run;
+        qputenv("KELVAT_INSTALL", flashfixture::InstallFlash(dir_->path()).toLocal8Bit());
+        flashfixture::MapPort(ini_, kPort, sim.SlavePath());
+        sim.Start();
+        const QString image = Image(kff);
+        TCSingleFlashDlg dlg;
+        Get<QComboBox>(&dlg, "portti_id")->setCurrentIndex(kPort - 1);
+        TypeKey(&dlg);
+        ChooseFile(&dlg, image);
+        connect(Get<QProgressBar>(&dlg, "init_bar"), &QProgressBar::valueChanged, this,
+                [&run](int v) { run.loaderMax = qMax(run.loaderMax, v); });
+        connect(Get<QProgressBar>(&dlg, "prog_bar"), &QProgressBar::valueChanged, this,
+                [&run](int v) { run.fileMax = qMax(run.fileMax, v); });
+        RecordingAnswerer answers;
+        Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
+        if (!SpinUntil([&] { return !dlg.Running(); }, 180000))
+            qWarning("the run did not end");
+        run.texts = answers.Texts();
+        return run;
     }
 
 private slots:
@@ -299,6 +348,110 @@ private slots:
                                  dir_->path().toLocal8Bit() + "\r\n");
     }
 
+    // The key layout K1 K2 K3 K3: an image made with it programs the modem,
+    // whatever the fourth field holds; progress reaches both bars.
+    void flashesEncryptedImage()
+    {
+        const QByteArray data = flashfixture::Bytes(3000, 7);
+        ModemSim sim;
+        const Run run = FlashWith(sim, MakeKff(flashfixture::Srec(data), flashfixture::kMagic, kKey,
+                                               flashfixture::kInit));
+        QCOMPARE(run.texts, QStringList{QStringLiteral("Programming completed succesfully!")});
+        QCOMPARE(sim.Image(), data);
+        const ModemSim::Report report = sim.Snapshot();
+        QVERIFY(report.flashRequest); // Update is ticked at start
+        QVERIFY(report.endByte);
+        QCOMPARE(report.loaderBaud, 38400); // the slow loader, always
+        QCOMPARE(run.loaderMax, CMassFlash::kLoaderLength);
+        QVERIFY(run.fileMax > 0);
+    }
+
+    // An image whose last key bytes are a fourth field of their own is
+    // refused as a wrong key before the modem is addressed.
+    void fourthFieldKeyIsWrongKey()
+    {
+        uint8_t other[16];
+        std::memcpy(other, kKey, sizeof other);
+        other[12] = 0x11;
+        ModemSim sim;
+        const Run run = FlashWith(sim, MakeKff(flashfixture::Srec(flashfixture::Bytes(100, 1)),
+                                               flashfixture::kMagic, other, flashfixture::kInit));
+        QCOMPARE(run.texts, QStringList{CMassFlash::ResultText(FLASH_WRONG_KEY)});
+        QCOMPARE(sim.Snapshot().syncBytes, 0);
+    }
+
+    // No and Cancel leave the run going; Yes stops it at its next check and
+    // the dialog stays open with the result shown.
+    void interruptAsksAndWaits()
+    {
+        qputenv("KELVAT_INSTALL", flashfixture::InstallFlash(dir_->path()).toLocal8Bit());
+        ModemSimConfig config;
+        config.pace = true; // the loader takes seconds at 9600 bit/s
+        ModemSim sim(config);
+        flashfixture::MapPort(ini_, kPort, sim.SlavePath());
+        sim.Start();
+        const QString image = Image(MakeKff(flashfixture::Srec(flashfixture::Bytes(500, 2)),
+                                            flashfixture::kMagic, kKey, flashfixture::kInit));
+        TCSingleFlashDlg dlg;
+        dlg.show();
+        Get<QComboBox>(&dlg, "portti_id")->setCurrentIndex(kPort - 1);
+        TypeKey(&dlg);
+        ChooseFile(&dlg, image);
+        RecordingAnswerer answers;
+        answers.Push(MsgAnswer::No);
+        answers.Push(MsgAnswer::Cancel);
+        answers.Push(MsgAnswer::Yes);
+        Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
+        QVERIFY(
+            SpinUntil([&] { return Get<QProgressBar>(&dlg, "init_bar")->value() > 20; }, 60000));
+        QVERIFY(!dlg.close());
+        QVERIFY(!dlg.CanCloseForExit());
+        QVERIFY(dlg.Running());
+        QVERIFY(!dlg.close()); // Yes: returns once the worker has ended
+        QVERIFY(!dlg.Running());
+        QVERIFY(dlg.isVisible());
+        const QString question =
+            QStringLiteral("Do you really want to interrupt FLASH-memory programming ??");
+        QCOMPARE(answers.Texts(), (QStringList{question, question, question,
+                                               QStringLiteral("User interrupted flashing!")}));
+        QCOMPARE(answers.Requests().first().buttons, MsgButtons::YesNoCancel);
+        QCOMPARE(answers.Requests().first().icon, MsgIcon::Warning);
+        QVERIFY(Get<QPushButton>(&dlg, "peruuta")->isEnabled());
+        QVERIFY(sim.Snapshot().loader.size() < CMassFlash::kLoaderLength);
+        QVERIFY(dlg.close()); // idle now
+    }
+
+    // While the dialog waits for its interrupted worker, the worker's own
+    // question is still answered, so neither waits for the other.
+    void workerQuestionServedWhileWaiting()
+    {
+        qputenv("KELVAT_INSTALL", flashfixture::InstallFlash(dir_->path()).toLocal8Bit());
+        ModemSimConfig config;
+        config.fault = Fault::NoFlashOk;
+        ModemSim sim(config);
+        flashfixture::MapPort(ini_, kPort, sim.SlavePath());
+        sim.Start();
+        const QString image = Image(MakeKff(flashfixture::Srec(flashfixture::Bytes(100, 3)),
+                                            flashfixture::kMagic, kKey, flashfixture::kInit));
+        TCSingleFlashDlg dlg;
+        Get<QComboBox>(&dlg, "portti_id")->setCurrentIndex(kPort - 1);
+        TypeKey(&dlg);
+        ChooseFile(&dlg, image);
+        RecordingAnswerer answers(MsgAnswer::Yes);
+        Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
+        QVERIFY(SpinUntil([&] { return sim.Snapshot().flashRequest; }, 60000));
+        QVERIFY(!dlg.close());
+        QVERIFY(!dlg.Running());
+        // The worker's question usually comes while the dialog waits.
+        const QStringList texts = answers.Texts();
+        QCOMPARE(texts.size(), 3);
+        QVERIFY(texts.contains(
+            QStringLiteral("Do you really want to interrupt FLASH-memory programming ??")));
+        QVERIFY(texts.at(0).endsWith(QStringLiteral("Continue anyway ?")) ||
+                texts.at(1).endsWith(QStringLiteral("Continue anyway ?")));
+        QCOMPARE(texts.at(2), QStringLiteral("User interrupted flashing!"));
+    }
+
     // Opening the dialog disables the five buttons of the tool-button rule,
     // a second command brings the same dialog back, and closing it enables
     // them again and clears the global.
@@ -345,6 +498,39 @@ private slots:
         Pohjafrm = nullptr;
     }
 
+    // A programming dialog keeps the program open when the main window closes.
+    void runningDialogKeepsProgramOpen()
+    {
+        qputenv("KELVAT_INSTALL", flashfixture::InstallFlash(dir_->path()).toLocal8Bit());
+        ModemSimConfig config;
+        config.pace = true;
+        ModemSim sim(config);
+        flashfixture::MapPort(ini_, kPort, sim.SlavePath());
+        sim.Start();
+        const QString image = Image(MakeKff(flashfixture::Srec(flashfixture::Bytes(300, 4)),
+                                            flashfixture::kMagic, kKey, flashfixture::kInit));
+        TPohjafrm main(QStringList{QStringLiteral("kelvat3")});
+        Pohjafrm = &main;
+        main.show();
+        main.OpenSingleFlash();
+        QPointer<TCSingleFlashDlg> dlg = CSingleFlashDlg;
+        Get<QComboBox>(dlg, "portti_id")->setCurrentIndex(kPort - 1);
+        TypeKey(dlg);
+        ChooseFile(dlg, image);
+        RecordingAnswerer answers;
+        answers.Push(MsgAnswer::No);
+        answers.Push(MsgAnswer::Yes);
+        Get<QPushButton>(dlg, "Flash_tiedosto")->click();
+        QVERIFY(SpinUntil([&] { return sim.Snapshot().loader.size() > 5; }, 60000));
+        QVERIFY(!main.close());
+        QVERIFY(dlg && dlg->Running());
+        QVERIFY(!main.close());
+        QVERIFY(dlg && !dlg->Running());
+        QVERIFY(main.isVisible());
+        QCOMPARE(answers.Texts().last(), QStringLiteral("User interrupted flashing!"));
+        QVERIFY(main.close());
+        Pohjafrm = nullptr;
+    }
 };
 
 QTEST_MAIN(TstFlashDlg)

@@ -1,15 +1,21 @@
 // The four-port flash dialog offscreen: settings, the checks before a run,
 // the port bit mask, the summary of a run and the unattended start.
 #include "flash/mulflash.h"
+#include "modemsim.h"
 #include "platform/ini.h"
+#include "serial/comm95.h"
 #include "shell/pohja.h"
 #include "support/answerer.h"
+#include "support/flashfixture.h"
 #include "support/pty.h"
+#include "terminal/terminal.h"
+#include "terminal/transmit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QMdiArea>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -33,6 +39,8 @@ QByteArray Read(const QString& path)
     f.open(QIODevice::ReadOnly);
     return f.readAll();
 }
+
+using Fault = ModemSimConfig::Fault;
 
 const QByteArray kSrec = "S00600004844521B\r\nS1050000AABB95\r\nS9030000FC\r\n";
 } // namespace
@@ -72,6 +80,22 @@ class TstMulFlash : public QObject
             QMetaObject::invokeMethod(box, "accept");
         });
         Get<QPushButton>(dialog, QStringLiteral("Luetiedosto"))->click();
+    }
+
+    // Four simulated modems on the base port and the three above it.
+    struct Bench {
+        std::array<std::unique_ptr<ModemSim>, 4> sims;
+    };
+
+    void StartSims(Bench& bench, int basePort, const std::array<ModemSimConfig, 4>& configs)
+    {
+        qputenv("KELVAT_INSTALL", flashfixture::InstallFlash(dir_->path()).toLocal8Bit());
+        for (int i = 0; i < 4; ++i) {
+            bench.sims[i] = std::make_unique<ModemSim>(configs[i]);
+            QVERIFY(bench.sims[i]->IsOpen());
+            QVERIFY(flashfixture::MapPort(ini_, basePort + i, bench.sims[i]->SlavePath()));
+            bench.sims[i]->Start();
+        }
     }
 
 private slots:
@@ -275,6 +299,110 @@ private slots:
         QVERIFY(SpinUntil([&] { return !dlg.Running(); }, 30000));
     }
 
+    // Four ports at once from base COM8 (COM8 to COM11), the second modem
+    // never answering: the others are programmed all the same, and the
+    // summary names the one that failed.
+    void fourPortsOneFailing()
+    {
+        Bench bench;
+        std::array<ModemSimConfig, 4> configs;
+        configs[1].fault = Fault::NoSync;
+        StartSims(bench, 8, configs);
+        const QByteArray data = flashfixture::Bytes(4000, 11);
+        const QString file = File(flashfixture::Srec(data));
+        TCMultiFlashDlg dlg;
+        Get<QComboBox>(&dlg, "portti_id")->setCurrentIndex(7);
+        for (int n = 1; n <= 4; ++n)
+            Box(&dlg, n)->setChecked(true);
+        Get<QCheckBox>(&dlg, "Update")->setChecked(true);
+        QCOMPARE(dlg.PortMask(), 0xF << 7);
+        ChooseFile(&dlg, file);
+        RecordingAnswerer answers;
+        Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
+        QVERIFY(dlg.Running());
+        QVERIFY(!Get<QPushButton>(&dlg, "Luetiedosto")->isEnabled());
+        QVERIFY(SpinUntil([&] { return !dlg.Running(); }, 240000));
+        const QString ok = QStringLiteral("Programming completed succesfully!");
+        QCOMPARE(answers.Texts(),
+                 QStringList{QStringLiteral("Port1: ") + ok + QStringLiteral("\nPort2: ") +
+                             CMassFlash::ResultText(FLASH_NO_SYNC) + QStringLiteral("\nPort3: ") +
+                             ok + QStringLiteral("\nPort4: ") + ok + QStringLiteral("\n")});
+        for (int i : {0, 2, 3}) {
+            QCOMPARE(bench.sims[i]->Image(), data);
+            const ModemSim::Report report = bench.sims[i]->Snapshot();
+            QVERIFY(report.flashRequest);
+            QVERIFY(report.endByte);
+            QCOMPARE(report.loaderBaud, 115200);
+        }
+        QVERIFY(bench.sims[1]->Snapshot().loader.isEmpty());
+        for (int n = 1; n <= 4; ++n)
+            QCOMPARE(Get<QProgressBar>(&dlg, QStringLiteral("loader%1").arg(n))->value(), 0);
+    }
+
+    // Only ticked positions are programmed; the speed box picks the slow loader.
+    void onlyTickedPositions()
+    {
+        Bench bench;
+        StartSims(bench, 3, {});
+        const QByteArray data = flashfixture::Bytes(700, 5);
+        const QString file = File(flashfixture::Srec(data));
+        TCMultiFlashDlg dlg;
+        Get<QComboBox>(&dlg, "portti_id")->setCurrentIndex(2);
+        Box(&dlg, 1)->setChecked(true);
+        Box(&dlg, 3)->setChecked(true);
+        Get<QCheckBox>(&dlg, "SpeedSelection")->setChecked(false);
+        ChooseFile(&dlg, file);
+        RecordingAnswerer answers;
+        Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
+        QVERIFY(SpinUntil([&] { return !dlg.Running(); }, 240000));
+        QCOMPARE(answers.Texts().size(), 1);
+        QVERIFY(answers.Texts().first().contains(QStringLiteral("Port2: Port not enabled!\n")));
+        for (int i : {0, 2}) {
+            QCOMPARE(bench.sims[i]->Image(), data);
+            QCOMPARE(bench.sims[i]->Snapshot().loaderBaud, 38400);
+            QVERIFY(!bench.sims[i]->Snapshot().flashRequest);
+        }
+        for (int i : {1, 3})
+            QCOMPARE(bench.sims[i]->Snapshot().syncBytes, 0);
+    }
+
+    // Closing during a run asks; Yes stops every worker, and the summary
+    // reports each interrupted position.
+    void interruptStopsEveryPosition()
+    {
+        Bench bench;
+        std::array<ModemSimConfig, 4> configs;
+        for (ModemSimConfig& c : configs)
+            c.pace = true;
+        StartSims(bench, 1, configs);
+        const QString file = File(flashfixture::Srec(flashfixture::Bytes(300, 9)));
+        TCMultiFlashDlg dlg;
+        dlg.show();
+        Box(&dlg, 1)->setChecked(true);
+        Box(&dlg, 2)->setChecked(true);
+        ChooseFile(&dlg, file);
+        RecordingAnswerer answers;
+        answers.Push(MsgAnswer::No);
+        answers.Push(MsgAnswer::Yes);
+        Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
+        QVERIFY(SpinUntil([&] { return Get<QProgressBar>(&dlg, "loader2")->value() > 20; }, 60000));
+        QVERIFY(!dlg.close());
+        QVERIFY(dlg.Running());
+        QVERIFY(!dlg.close());
+        QVERIFY(!dlg.Running());
+        QVERIFY(dlg.isVisible());
+        const QString question =
+            QStringLiteral("Do you really want to interrupt FLASH-memory programming ??");
+        const QString stopped = QStringLiteral("User interrupted flashing!");
+        QCOMPARE(
+            answers.Texts(),
+            (QStringList{
+                question, question,
+                QStringLiteral("Port1: ") + stopped + QStringLiteral("\nPort2: ") + stopped +
+                    QStringLiteral("\nPort3: Port not enabled!\nPort4: Port not enabled!\n")}));
+        QVERIFY(dlg.close());
+    }
+
     // The four-port dialog leaves the new-terminal button alone.
     void toolButtonsAndGlobal()
     {
@@ -321,6 +449,64 @@ private slots:
         emit function->aboutToShow();
         QCOMPARE(Get<QAction>(&dlg, "NewPort1")->isVisible(), factory);
         Pohjafrm = nullptr;
+    }
+
+    // A terminal holding a port of the run gives it up for the run (the
+    // port is opened without sharing, so the job could not open it else) and
+    // gets back exactly the ports taken, although a box was unticked meanwhile.
+    void portsTakenAndGivenBack()
+    {
+        Bench bench;
+        StartSims(bench, 3, {});
+        const QByteArray data = flashfixture::Bytes(600, 13);
+        const QString file = File(flashfixture::Srec(data));
+        TPohjafrm main(QStringList{QStringLiteral("kelvat3")});
+        Pohjafrm = &main;
+        main.show();
+        auto* terminal = new Tterminaali;
+        terminal->CommPort1->SetPortin_nro(TCommPort::COM3);
+        terminal->CommPort1->SetActive(true);
+        QVERIFY(terminal->CommPort1->IsOpen());
+        main.MdiArea()->addSubWindow(terminal);
+        main.OpenMultiFlash();
+        QPointer<TCMultiFlashDlg> dlg = CMultiFlashDlg;
+        Get<QComboBox>(dlg, "portti_id")->setCurrentIndex(2);
+        Box(dlg, 1)->setChecked(true);
+        ChooseFile(dlg, file);
+        RecordingAnswerer answers;
+        Get<QPushButton>(dlg, "Flash_tiedosto")->click();
+        QVERIFY(!terminal->CommPort1->IsOpen());
+        Box(dlg, 1)->setChecked(false);
+        Box(dlg, 2)->setChecked(true);
+        QVERIFY(SpinUntil([&] { return !dlg->Running(); }, 240000));
+        QVERIFY2(answers.Texts().value(0).startsWith(QStringLiteral("Port1: Programming completed succesfully!")),
+                 qPrintable(answers.Texts().value(0)));
+        QCOMPARE(bench.sims[0]->Image(), data);
+        QVERIFY(terminal->CommPort1->IsOpen());
+        Pohjafrm = nullptr;
+    }
+
+    // Continuous sending of the transmit window stops before the ports are
+    // taken; the window stays shown.
+    void continuousSendingStops()
+    {
+        const QString file = File();
+        TLahetys transmit;
+        Lahetys = &transmit;
+        transmit.show();
+        Get<QCheckBox>(&transmit, "toisto")->setChecked(true);
+        Get<QPushButton>(&transmit, "Laheta")->click();
+        QVERIFY(transmit.Repeating);
+        TCMultiFlashDlg dlg;
+        Box(&dlg, 1)->setChecked(true);
+        ChooseFile(&dlg, file);
+        RecordingAnswerer answers;
+        Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
+        QVERIFY(!transmit.Repeating);
+        QVERIFY(transmit.LahetaEnabled());
+        QVERIFY(transmit.isVisible());
+        QVERIFY(SpinUntil([&] { return !dlg.Running(); }, 30000));
+        Lahetys = nullptr;
     }
 };
 

@@ -1,0 +1,188 @@
+// The unattended four-port run from the command line: the remote-start word
+// and its four arguments open the four-port dialog, flash the simulated
+// modems and end the program with an exit status that tells whether every
+// position succeeded. Once in-process (messages answered by the test) and
+// once as the real program.
+#include "flash/mulflash.h"
+#include "modemsim.h"
+#include "shell/pohja.h"
+#include "support/answerer.h"
+#include "support/flashfixture.h"
+#include "support/pty.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <array>
+
+using Fault = ModemSimConfig::Fault;
+
+namespace
+{
+const char kRemoteWord[] = "Unattending"; // 11 letters
+
+QByteArray HashEntry(const QByteArray& salt, const QByteArray& word)
+{
+    return "sha256:" + salt + ':' +
+           QCryptographicHash::hash(salt + word.toLower(), QCryptographicHash::Sha256).toHex();
+}
+} // namespace
+
+class TstRemoteStart : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString ini_;
+    QString file_;
+    QByteArray data_;
+    std::array<std::unique_ptr<ModemSim>, 4> sims_;
+
+    // Simulated modems on COM3 to COM6; fault applies to the one at index bad.
+    void StartSims(int bad = -1, Fault fault = Fault::None)
+    {
+        for (int i = 0; i < 4; ++i) {
+            ModemSimConfig config;
+            if (i == bad)
+                config.fault = fault;
+            sims_[i] = std::make_unique<ModemSim>(config);
+            QVERIFY(sims_[i]->IsOpen());
+            QVERIFY(flashfixture::MapPort(ini_, 3 + i, sims_[i]->SlavePath()));
+            sims_[i]->Start();
+        }
+    }
+
+    // A main window started with args after the program name; waits until it
+    // has ended and returns its exit code (-1 when it did not end).
+    int RunInProcess(const QStringList& args, bool* factoryMode = nullptr)
+    {
+        auto w = std::make_unique<TPohjafrm>(QStringList{"kelvat3"} + args);
+        Pohjafrm = w.get();
+        w->show();
+        QSignalSpy ended(w.get(), &TPohjafrm::Ended);
+        const bool done = SpinUntil([&] { return ended.count() > 0; }, 240000);
+        if (factoryMode)
+            *factoryMode = w->FactoryMode;
+        const int code = done ? w->ExitCode() : -1;
+        w.reset();
+        Pohjafrm = nullptr;
+        return code;
+    }
+
+private slots:
+    void init()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        ini_ = dir_->filePath(QStringLiteral("kelvat3.ini"));
+        qputenv("KELVAT_INI", ini_.toLocal8Bit());
+        const QString install = flashfixture::InstallFlash(
+            dir_->path(), "[Access]\r\nRemoteWord=" + HashEntry("5eed", kRemoteWord) + "\r\n");
+        qputenv("KELVAT_INSTALL", install.toLocal8Bit());
+        data_ = flashfixture::Bytes(2500, 21);
+        file_ = dir_->filePath(QStringLiteral("modem.a20"));
+        QVERIFY(flashfixture::WriteFile(file_, flashfixture::Srec(data_)));
+    }
+
+    void cleanup()
+    {
+        for (auto& sim : sims_)
+            sim.reset();
+    }
+
+    // "3", "?", "1": COM3 to COM6 with the update option; no message at all.
+    void allFourSucceed()
+    {
+        StartSims();
+        RecordingAnswerer answers;
+        bool factory = true;
+        QCOMPARE(RunInProcess({kRemoteWord, "3", "?", "1", file_}, &factory), 0);
+        QCOMPARE(answers.Texts(), QStringList());
+        QVERIFY(!factory);
+        QVERIFY(!CMultiFlashDlg); // gone with the main window
+        for (const auto& sim : sims_) {
+            QCOMPARE(sim->Image(), data_);
+            QVERIFY(sim->Snapshot().flashRequest);
+        }
+    }
+
+    // "3", "5", "0": COM3 and COM5 without the update option.
+    void maskPicksPorts()
+    {
+        StartSims();
+        RecordingAnswerer answers;
+        QCOMPARE(RunInProcess({QString::fromLatin1(kRemoteWord).toUpper(), "3", "5", "0", file_}),
+                 0);
+        QCOMPARE(answers.Texts(), QStringList());
+        for (int i : {0, 2}) {
+            QCOMPARE(sims_[i]->Image(), data_);
+            QVERIFY(!sims_[i]->Snapshot().flashRequest);
+        }
+        for (int i : {1, 3})
+            QCOMPARE(sims_[i]->Snapshot().syncBytes, 0);
+    }
+
+    // One failing position: the whole summary first, then a failed exit.
+    void oneFailingShowsSummary()
+    {
+        StartSims(2, Fault::EraseFailed);
+        RecordingAnswerer answers;
+        QCOMPARE(RunInProcess({kRemoteWord, "3", "?", "1", file_}), 1);
+        QCOMPARE(answers.Texts().size(), 1);
+        const QString ok = QStringLiteral("Programming completed succesfully!");
+        QCOMPARE(answers.Texts().first(),
+                 QStringLiteral("Port1: ") + ok + QStringLiteral("\nPort2: ") + ok +
+                     QStringLiteral("\nPort3: ") + CMassFlash::ResultText(FLASH_ERASE_FAILED) +
+                     QStringLiteral("\nPort4: ") + ok + QStringLiteral("\n"));
+        for (int i : {0, 1, 3})
+            QCOMPARE(sims_[i]->Image(), data_);
+    }
+
+    void refusalsFail_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("word alone") << QStringList{kRemoteWord} << "File does not exists !! ";
+        QTest::newRow("no such file") << QStringList{kRemoteWord, "3", "?", "1", "nothing.a20"}
+                                      << "File does not exists !! nothing.a20";
+        QTest::newRow("base port 9") << QStringList{kRemoteWord, "9", "?", "1", "x"} << "base port";
+        QTest::newRow("mask 0") << QStringList{kRemoteWord, "3", "0", "1", "x"} << "port mask";
+    }
+
+    void refusalsFail()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, says);
+        RecordingAnswerer answers;
+        QCOMPARE(RunInProcess(args), 1);
+        QCOMPARE(answers.Texts().size(), 1);
+        QVERIFY2(answers.Texts().first().contains(says), qPrintable(answers.Texts().first()));
+    }
+
+    // The program itself, as a calling script starts it: all four succeed,
+    // nothing is shown, and the exit status is 0.
+    void programExitStatus()
+    {
+        StartSims();
+        const QString program =
+            qEnvironmentVariable("KELVAT_TEST_BIN") + QStringLiteral("/../kelvat3");
+        QVERIFY2(QFile::exists(program), qPrintable(program));
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.start(program, {kRemoteWord, "3", "?", "1", file_});
+        QVERIFY(process.waitForStarted(30000));
+        QVERIFY2(process.waitForFinished(240000), "the program did not end");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        for (const auto& sim : sims_)
+            QCOMPARE(sim->Image(), data_);
+    }
+};
+
+QTEST_MAIN(TstRemoteStart)
+#include "tst_remotestart.moc"
