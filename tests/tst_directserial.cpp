@@ -1,6 +1,7 @@
 // The flash engine's direct serial port on a pseudo-terminal: open rules,
 // reads that never wait, counted tries, binary cleanness, close and loss.
 #include "flash/directserial.h"
+#include "platform/fakeserial.h"
 #include "platform/termbits2.h"
 #include "support/pty.h"
 
@@ -31,6 +32,7 @@ class TestDirectSerial : public QObject
     Q_OBJECT
 private slots:
     void init();
+    void cleanup() { SetSerialDeviceFactory(SerialDeviceFactory()); }  // the real devices again
     void openRules();
     void readsNeverWait();
     void readWaitCountsTries();
@@ -39,6 +41,10 @@ private slots:
     void setBaudRateKeepsTheRest();
     void closeLetsOutputLeave();
     void lostDevice();
+    void linesAndSettings_data();
+    void linesAndSettings();
+    void refusalsFailTheOpen_data();
+    void refusalsFailTheOpen();
 
 private:
     QTemporaryDir dir_;
@@ -177,6 +183,80 @@ void TestDirectSerial::lostDevice()
     QVERIFY(port.Lost());
     QCOMPARE(port.Write(buf, 1), 0);
     QVERIFY(port.Close());
+}
+
+void TestDirectSerial::linesAndSettings_data()
+{
+    QTest::addColumn<int>("flow");
+    QTest::addColumn<bool>("readTimeout");
+    QTest::newRow("no handshake") << 0 << false;
+    QTest::newRow("RTS/CTS, read time-out") << 1 << true;
+    QTest::newRow("XON/XOFF") << 2 << false;
+}
+
+void TestDirectSerial::linesAndSettings()
+{
+    QFETCH(int, flow);
+    QFETCH(bool, readTimeout);
+    std::shared_ptr<FakeSerialBank> bank = FakeSerialBank::Install();
+    FakeSerialPort& fake = bank->Port(3);
+    CDirectSerial port;
+    QVERIFY(port.Open(3, 9600, flow, 8, NOPARITY, ONESTOPBIT, readTimeout));
+    const Dcb dcb = fake.State();
+    QCOMPARE(dcb.BaudRate, 9600u);
+    QCOMPARE(dcb.ByteSize, uint8_t(8));
+    QCOMPARE(dcb.Parity, uint8_t(NOPARITY));
+    QCOMPARE(dcb.StopBits, uint8_t(ONESTOPBIT));
+    QCOMPARE(dcb.fDtrControl, uint8_t(DTR_CONTROL_ENABLE));
+    QCOMPARE(dcb.fRtsControl, uint8_t(flow == 1 ? RTS_CONTROL_HANDSHAKE : RTS_CONTROL_DISABLE));
+    QCOMPARE(dcb.fOutxCtsFlow, flow == 1);
+    QCOMPARE(dcb.fOutX, flow == 2);
+    QCOMPARE(dcb.fInX, flow == 2);
+    QVERIFY(!dcb.fOutxDsrFlow && !dcb.fDsrSensitivity && !dcb.fParity);
+    QCOMPARE(dcb.XonLim, uint16_t(100));
+    QCOMPARE(dcb.XoffLim, uint16_t(100));
+    QCOMPARE(fake.Mask(), uint32_t(EV_RXCHAR));
+    QCOMPARE(fake.InQueue(), 20480);
+    QCOMPARE(fake.OutQueue(), 2048);
+    const CommTimeouts t = fake.Timeouts();
+    QCOMPARE(t.ReadIntervalTimeout, MAXDWORD);
+    QCOMPARE(t.ReadTotalTimeoutMultiplier, readTimeout ? MAXDWORD : 0u);
+    QCOMPARE(t.ReadTotalTimeoutConstant, readTimeout ? 100u : 0u);
+    QVERIFY(fake.Dtr());
+    // a new speed keeps every other setting
+    QVERIFY(port.SetBaudRate(115200));
+    Dcb expected = dcb;
+    expected.BaudRate = 115200;
+    QVERIFY(fake.State() == expected);
+    QVERIFY(port.Close());
+    QVERIFY(!fake.Dtr());
+    QVERIFY(!fake.IsOpen());
+}
+
+void TestDirectSerial::refusalsFailTheOpen_data()
+{
+    QTest::addColumn<int>("what");
+    QTest::newRow("line settings refused") << 0;
+    QTest::newRow("queue sizes refused") << 1;
+    QTest::newRow("event mask refused") << 2;
+    QTest::newRow("settings unreadable") << 3;
+}
+
+void TestDirectSerial::refusalsFailTheOpen()
+{
+    QFETCH(int, what);
+    std::shared_ptr<FakeSerialBank> bank = FakeSerialBank::Install();
+    FakeSerialPort& fake = bank->Port(3);
+    if (what == 0)
+        fake.refuse = [](const Dcb&) { return true; };
+    fake.failSetup = what == 1;
+    fake.failCommMask = what == 2;
+    fake.failGetState = what == 3;
+    CDirectSerial port;
+    QVERIFY(!port.Open(3, 9600, 0, 8, NOPARITY, ONESTOPBIT, false));
+    QVERIFY(!port.IsOpen());
+    QVERIFY(!port.OpenError().isEmpty());
+    QVERIFY(!fake.IsOpen());  // nothing left open
 }
 
 QTEST_GUILESS_MAIN(TestDirectSerial)
