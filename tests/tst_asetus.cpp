@@ -5,6 +5,7 @@
 #include "serial/comm95.h"
 #include "support/answerer.h"
 #include "support/pty.h"
+#include "support/tempprogramini.h"
 #include "terminal/asetus.h"
 #include "terminal/portoptions.h"
 #include "terminal/terminal.h"
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -87,30 +87,22 @@ private:
     std::unique_ptr<Tterminaali> Make();
     void WriteIni(const QByteArray& extra);
 
-    QTemporaryDir dir_;
+    TempProgramIni ini_{QStringLiteral("kelvat3.ini")};
     PtyPair pty_[kPorts];
-    QString ini_;
     std::unique_ptr<RecordingAnswerer> answers_;
 };
 
 void TestAsetus::initTestCase()
 {
-    QVERIFY(dir_.isValid());
+    QVERIFY(ini_.IsValid());
     for (PtyPair& p : pty_)
         QVERIFY(p.IsOpen());
-    ini_ = dir_.filePath("kelvat3.ini");
-    qputenv("KELVAT_INI", ini_.toLocal8Bit());
     answers_ = std::make_unique<RecordingAnswerer>();
 }
 
 void TestAsetus::WriteIni(const QByteArray& extra)
 {
-    QFile f(ini_);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("[Ports]\r\n");
-    for (int i = 0; i < kPorts; ++i)
-        f.write(QStringLiteral("COM%1=%2\r\n").arg(i + 1).arg(pty_[i].SlavePath()).toUtf8());
-    f.write(extra);
+    QVERIFY(ini_.WritePorts(pty_, extra));
 }
 
 void TestAsetus::init()
@@ -243,7 +235,7 @@ void TestAsetus::okOpensAndStores()
     QVERIFY(ReadTermios2(pty_[1].MasterFd(), &line));
     QCOMPARE(line.speed, 19200u);
     QVERIFY(line.cflag & CSTOPB);
-    const IniFile ini(ini_);
+    const IniFile ini(ini_.Path());
     QCOMPARE(ini.ReadSection("Terminal port"),
              (QList<QByteArray>{"Serial port", "Baudrate", "Databits", "Parity", "Stopbits",
                                 "Handshake", "Local Echo", "Mirror", "CR LF", "Time stamp",
@@ -256,7 +248,7 @@ void TestAsetus::okOpensAndStores()
         return true;
     }));
     QVERIFY(!t->cr_interval->isActive());
-    QCOMPARE(IniFile(ini_).ReadInteger("Terminal port", "CR interval", -1), 0);
+    QCOMPARE(IniFile(ini_.Path()).ReadInteger("Terminal port", "CR interval", -1), 0);
 }
 
 void TestAsetus::storedValuesAreShown()

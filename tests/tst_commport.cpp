@@ -2,15 +2,14 @@
 // device on the master side) and, for what ptys cannot show (modem lines,
 // refusals, reads that go pending), against the fake device.
 #include "platform/fakeserial.h"
-#include "platform/ini.h"
 #include "platform/postedmessage.h"
-#include "platform/settings.h"
 #include "serial/comm95.h"
 #include "support/answerer.h"
 #include "support/pty.h"
+#include "support/tempprogramini.h"
+#include "terminal/portoptions.h"
 
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -21,23 +20,12 @@ namespace
 
 const QString kBusy = QStringLiteral(" doesn't exist or already in use !");
 
-// Points COM<n> at path in the test's program ini file.
-void MapCom(int n, const QString& path)
-{
-    IniFile(ProgramIniPath())
-        .WriteString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(n), path);
-}
-
-// A component set up like the terminal's: background mode, 20 ms ticks.
+// A component on COM<n> set up as the terminal's form sets it: background
+// mode, 20 ms ticks.
 void MakeTerminalLike(TCommPort& port, int n)
 {
     port.SetPortin_nro(TCommPort::TPortnro(n - 1));
-    port.SetBaudrate(TCommPort::br__9600);
-    port.SetRX_puskurin_koko(1024);
-    port.SetRX_notify(1024);
-    port.SetDTRmode(TCommPort::dtrENABLE);
-    port.Setvaliaika(20);
-    port.Settaustaajo(true);
+    SetTerminalFormValues(port);
 }
 
 } // namespace
@@ -45,14 +33,10 @@ void MakeTerminalLike(TCommPort& port, int n)
 class TstCommPort : public QObject
 {
     Q_OBJECT
-    QTemporaryDir dir_;
+    TempProgramIni ini_;
 
 private slots:
-    void init()
-    {
-        qputenv("KELVAT_INI", dir_.filePath("prog.ini").toLocal8Bit());
-        QFile::remove(dir_.filePath("prog.ini"));
-    }
+    void init() { ini_.Remove(); }
     void cleanup() { SetSerialDeviceFactory(SerialDeviceFactory()); }
 
     void initialValues()
@@ -111,7 +95,7 @@ private slots:
     {
         PtyPair pty;
         QVERIFY(pty.IsOpen());
-        MapCom(5, pty.SlavePath());
+        QVERIFY(ini_.MapCom(5, pty.SlavePath()));
         RecordingAnswerer answers;
         TCommPort p;
         MakeTerminalLike(p, 5);
@@ -135,7 +119,7 @@ private slots:
 
     void missingDeviceRefused()
     {
-        MapCom(8, dir_.filePath("no-such-tty"));
+        QVERIFY(ini_.MapCom(8, ini_.FilePath("no-such-tty")));
         RecordingAnswerer answers;
         TCommPort p;
         p.SetPortin_nro(TCommPort::COM8);
@@ -151,7 +135,7 @@ private slots:
     void secondComponentRefused()
     {
         PtyPair pty;
-        MapCom(3, pty.SlavePath());
+        QVERIFY(ini_.MapCom(3, pty.SlavePath()));
         RecordingAnswerer answers;
         TCommPort a;
         TCommPort b;
@@ -172,7 +156,7 @@ private slots:
     void secondProcessRefused()
     {
         PtyPair pty;
-        MapCom(4, pty.SlavePath());
+        QVERIFY(ini_.MapCom(4, pty.SlavePath()));
         const QString holder =
             qEnvironmentVariable("KELVAT_TEST_BIN") + QStringLiteral("/portholder/portholder");
         if (!QFile::exists(holder))
@@ -206,7 +190,7 @@ private slots:
     void receivesInMainThread()
     {
         PtyPair pty;
-        MapCom(6, pty.SlavePath());
+        QVERIFY(ini_.MapCom(6, pty.SlavePath()));
         RecordingAnswerer answers;
         TCommPort p;
         MakeTerminalLike(p, 6);
@@ -244,7 +228,7 @@ private slots:
     void sendsQueuedBytes()
     {
         PtyPair pty;
-        MapCom(7, pty.SlavePath());
+        QVERIFY(ini_.MapCom(7, pty.SlavePath()));
         TCommPort p;
         MakeTerminalLike(p, 7);
         QList<int> txCounts;
@@ -269,7 +253,7 @@ private slots:
     void queuedInHandlerLeaveInSameTick()
     {
         PtyPair pty;
-        MapCom(2, pty.SlavePath());
+        QVERIFY(ini_.MapCom(2, pty.SlavePath()));
         TCommPort p;
         MakeTerminalLike(p, 2);
         QStringList log;
@@ -296,7 +280,7 @@ private slots:
     void bytesQueuedWhileWritePendingNotLost()
     {
         PtyPair pty;
-        MapCom(9, pty.SlavePath());
+        QVERIFY(ini_.MapCom(9, pty.SlavePath()));
         RecordingAnswerer answers;
         TCommPort p;
         MakeTerminalLike(p, 9);
@@ -322,7 +306,7 @@ private slots:
     void queuedAtCloseNotSentToNextOpen()
     {
         PtyPair pty;
-        MapCom(1, pty.SlavePath());
+        QVERIFY(ini_.MapCom(1, pty.SlavePath()));
         TCommPort p;
         p.SetPortin_nro(TCommPort::COM1);
         p.SetActive(true); // no background mode: nothing is written
@@ -343,7 +327,7 @@ private slots:
     void deviceGoneClosesOnce()
     {
         auto pty = std::make_unique<PtyPair>();
-        MapCom(1, pty->SlavePath());
+        QVERIFY(ini_.MapCom(1, pty->SlavePath()));
         RecordingAnswerer answers;
         TCommPort p;
         MakeTerminalLike(p, 1);
@@ -363,7 +347,7 @@ private slots:
     {
         // A pseudo-terminal forces 8 data bits: 7 is refused when read back.
         PtyPair pty;
-        MapCom(12, pty.SlavePath());
+        QVERIFY(ini_.MapCom(12, pty.SlavePath()));
         RecordingAnswerer answers;
         TCommPort p;
         p.SetPortin_nro(TCommPort::TPortnro(11));
@@ -381,7 +365,7 @@ private slots:
     void refusedSetterOnOpenPort()
     {
         PtyPair pty;
-        MapCom(2, pty.SlavePath());
+        QVERIFY(ini_.MapCom(2, pty.SlavePath()));
         RecordingAnswerer answers;
         TCommPort p;
         MakeTerminalLike(p, 2);

@@ -7,6 +7,7 @@
 #include "platform/ini.h"
 #include "serial/crc16.h"
 #include "support/answerer.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,13 +31,6 @@ uint16_t BitwiseCrc(const QByteArray& bytes)
 QString Fixture(const QString& name)
 {
     return QDir(qEnvironmentVariable("KELVAT_TEST_DATA")).filePath(QStringLiteral("kmf/") + name);
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
 }
 
 // The file's lines split at CR LF, LF or CR, without an empty last line.

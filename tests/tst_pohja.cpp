@@ -6,6 +6,7 @@
 #include "shell/pohja.h"
 #include "support/answerer.h"
 #include "support/pty.h"
+#include "support/tempprogramini.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -13,7 +14,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
@@ -67,7 +67,7 @@ QStringList VisibleTexts(QMenu* menu)
 class TstPohja : public QObject
 {
     Q_OBJECT
-    QTemporaryDir dir_;
+    TempProgramIni ini_;
     std::unique_ptr<TPohjafrm> w_;
     QStringList asked_;
 
@@ -77,9 +77,8 @@ class TstPohja : public QObject
 private slots:
     void init()
     {
-        qputenv("KELVAT_INI", dir_.filePath("prog.ini").toLocal8Bit());
-        qputenv("KELVAT_INSTALL", dir_.filePath("none.ini").toLocal8Bit());
-        qputenv("KELVAT_KMF_DIR", dir_.path().toLocal8Bit());
+        qputenv("KELVAT_INSTALL", ini_.FilePath("none.ini").toLocal8Bit());
+        qputenv("KELVAT_KMF_DIR", ini_.Folder().toLocal8Bit());
         w_ = std::make_unique<TPohjafrm>(QStringList{"kelvat3"});
         Pohjafrm = w_.get();
         w_->show();

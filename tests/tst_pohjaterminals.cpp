@@ -5,20 +5,19 @@
 #include "shell/pohja.h"
 #include "support/answerer.h"
 #include "support/pty.h"
+#include "support/tempprogramini.h"
 #include "terminal/asetus.h"
 #include "terminal/rxtxsaat.h"
 #include "terminal/terminal.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
@@ -39,7 +38,7 @@ QColor Background(Tterminaali* t)
 class TstPohjaTerminals : public QObject
 {
     Q_OBJECT
-    QTemporaryDir dir_;
+    TempProgramIni ini_;
     std::unique_ptr<PtyPair> ptys_[kPorts];
     std::unique_ptr<TPohjafrm> w_;
     std::unique_ptr<RecordingAnswerer> answers_;
@@ -91,8 +90,7 @@ private slots:
             ptys_[i] = std::make_unique<PtyPair>();
             QVERIFY(ptys_[i]->IsOpen());
         }
-        qputenv("KELVAT_INI", dir_.filePath("prog.ini").toLocal8Bit());
-        qputenv("KELVAT_INSTALL", dir_.filePath("none.ini").toLocal8Bit());
+        qputenv("KELVAT_INSTALL", ini_.FilePath("none.ini").toLocal8Bit());
         connect(&acceptor_, &QTimer::timeout, this, [this] {
             auto* d = qobject_cast<Tportinasetus*>(QApplication::activeModalWidget());
             if (!d)
@@ -109,14 +107,10 @@ private slots:
     {
         // Only the port map: no settings saved by an earlier case, so new
         // terminals take COM1, COM2, ... in turn.
-        QByteArray ports = "[Ports]\r\n";
-        for (int i = 0; i < kPorts; ++i)
-            ports += "COM" + QByteArray::number(i + 1) + '=' + ptys_[i]->SlavePath().toLocal8Bit() +
-                     "\r\n";
-        QFile f(dir_.filePath("prog.ini"));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(ports);
-        f.close();
+        QStringList devices;
+        for (const std::unique_ptr<PtyPair>& p : ptys_)
+            devices.append(p->SlavePath());
+        QVERIFY(ini_.WritePorts(devices));
         answers_ = std::make_unique<RecordingAnswerer>();
         w_ = std::make_unique<TPohjafrm>(QStringList{"kelvat3"});
         Pohjafrm = w_.get();

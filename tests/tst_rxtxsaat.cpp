@@ -3,19 +3,18 @@
 #include "serial/comm95.h"
 #include "support/answerer.h"
 #include "support/pty.h"
+#include "support/tempprogramini.h"
 #include "terminal/rxtxsaat.h"
 #include "terminal/terminal.h"
 
-#include <QFile>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TstRxtxsaat : public QObject
 {
     Q_OBJECT
-    QTemporaryDir dir_;
+    TempProgramIni ini_;
     PtyPair pty_;
     std::unique_ptr<Tpuskuriensaato> dialog_;
     QPointer<Tterminaali> terminal_;
@@ -26,11 +25,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(pty_.IsOpen());
-        const QString ini = dir_.filePath("prog.ini");
-        qputenv("KELVAT_INI", ini.toLocal8Bit());
-        QFile f(ini);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[Ports]\r\nCOM3=" + pty_.SlavePath().toLocal8Bit() + "\r\n");
+        QVERIFY(ini_.MapCom(3, pty_.SlavePath()));
     }
 
     void init()

@@ -3,6 +3,8 @@
 #include "serial/comm95.h"
 #include "support/answerer.h"
 #include "support/pty.h"
+#include "support/tempprogramini.h"
+#include "support/testfiles.h"
 #include "terminal/mixededit.h"
 #include "terminal/portoptions.h"
 #include "terminal/script.h"
@@ -17,7 +19,6 @@
 #include <QTextEdit>
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -25,31 +26,14 @@ namespace
 
 QString Fixture(const QString& name)
 {
-    return QString::fromLocal8Bit(qgetenv("KELVAT_TEST_DATA")) + "/scripts/" + name;
+    return TestDataPath(QStringLiteral("scripts/") + name);
 }
 
-QByteArray ReadAll(const QString& path)
+// "scripts.txt" lives beside the program ini file.
+QString ScriptsPath(const TempProgramIni& folder)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return folder.FilePath(QStringLiteral("scripts.txt"));
 }
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-// A program ini file and its folder for one test, named to the program by
-// KELVAT_INI; "scripts.txt" lives beside it.
-struct ProgramFolder {
-    QTemporaryDir dir;
-    ProgramFolder() { qputenv("KELVAT_INI", QFile::encodeName(IniPath())); }
-    ~ProgramFolder() { qunsetenv("KELVAT_INI"); }
-    QString IniPath() const { return dir.filePath("kelvat3.ini"); }
-    QString ScriptsPath() const { return dir.filePath("scripts.txt"); }
-};
 
 } // namespace
 
@@ -70,25 +54,25 @@ private slots:
 
 void TstScript::windowIgnoresFlagsWithoutFile()
 {
-    ProgramFolder folder;
-    WriteFile(folder.IniPath(), "[Script texts]\r\nSHIFT F1=1\r\nSHIFT F7=1\r\n");
+    TempProgramIni folder(QStringLiteral("kelvat3.ini"));
+    QVERIFY(WriteFile(folder.Path(), "[Script texts]\r\nSHIFT F1=1\r\nSHIFT F7=1\r\n"));
     TScriptSetup window;
     for (int n = 1; n <= kScriptCount; ++n) {
         QVERIFY(!window.Mixed(n)->isChecked());
         QVERIFY(window.RichEdit(n)->Bytes().isEmpty());
     }
     QVERIFY(window.OkbtnClick(nullptr));
-    QCOMPARE(ReadAll(folder.ScriptsPath()), QByteArray(48, '\0'));
-    const QByteArray ini = ReadAll(folder.IniPath());
+    QCOMPARE(ReadAll(ScriptsPath(folder)), QByteArray(48, '\0'));
+    const QByteArray ini = ReadAll(folder.Path());
     for (int n = 1; n <= kScriptCount; ++n)
         QVERIFY2(ini.contains("SHIFT F" + QByteArray::number(n) + "=0\r\n"), ini.constData());
 }
 
 void TstScript::windowLoadsAndMarksEscapes()
 {
-    ProgramFolder folder;
-    WriteFile(folder.ScriptsPath(), ReadAll(Fixture("full.txt")));
-    WriteFile(folder.IniPath(), "[Script texts]\r\nSHIFT F2=1\r\nSHIFT F3=10\r\n");
+    TempProgramIni folder(QStringLiteral("kelvat3.ini"));
+    QVERIFY(WriteFile(ScriptsPath(folder), ReadAll(Fixture("full.txt"))));
+    QVERIFY(WriteFile(folder.Path(), "[Script texts]\r\nSHIFT F2=1\r\nSHIFT F3=10\r\n"));
     TScriptSetup window;
     QCOMPARE(window.RichEdit(1)->toPlainText(), QString("ATI\nATZ"));
     QCOMPARE(window.RichEdit(1)->Bytes(), QByteArray("ATI\r\nATZ"));
@@ -104,7 +88,7 @@ void TstScript::windowLoadsAndMarksEscapes()
 
     // Loaded and saved again unchanged, the file is the same byte for byte.
     QVERIFY(window.OkbtnClick(nullptr));
-    QCOMPARE(ReadAll(folder.ScriptsPath()), ReadAll(Fixture("full.txt")));
+    QCOMPARE(ReadAll(ScriptsPath(folder)), ReadAll(Fixture("full.txt")));
 
     // Unticking shows the text black, ticking marks it again.
     window.Mixed(2)->click();
@@ -117,7 +101,7 @@ void TstScript::windowLoadsAndMarksEscapes()
 
 void TstScript::typingMarksEscapes()
 {
-    ProgramFolder folder;
+    TempProgramIni folder(QStringLiteral("kelvat3.ini"));
     TScriptSetup window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -145,7 +129,7 @@ void TstScript::typingMarksEscapes()
 
 void TstScript::pasteMarksEscapes()
 {
-    ProgramFolder folder;
+    TempProgramIni folder(QStringLiteral("kelvat3.ini"));
     TScriptSetup window;
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -167,8 +151,8 @@ void TstScript::pasteMarksEscapes()
 
 void TstScript::cancelAndEscapeHideWithoutSaving()
 {
-    ProgramFolder folder;
-    WriteFile(folder.ScriptsPath(), ReadAll(Fixture("full.txt")));
+    TempProgramIni folder(QStringLiteral("kelvat3.ini"));
+    QVERIFY(WriteFile(ScriptsPath(folder), ReadAll(Fixture("full.txt"))));
     TScriptSetup window;
     for (const bool escape : {false, true}) {
         window.show();
@@ -181,7 +165,7 @@ void TstScript::cancelAndEscapeHideWithoutSaving()
         else
             QTest::mouseClick(window.findChild<QPushButton*>("peruuta"), Qt::LeftButton);
         QVERIFY(!window.isVisible());
-        QCOMPARE(ReadAll(folder.ScriptsPath()), ReadAll(Fixture("full.txt")));
+        QCOMPARE(ReadAll(ScriptsPath(folder)), ReadAll(Fixture("full.txt")));
     }
     // The edited text stays in use for the rest of the run.
     QCOMPARE(window.RichEdit(12)->Bytes().count('!'), 2);
@@ -189,27 +173,27 @@ void TstScript::cancelAndEscapeHideWithoutSaving()
 
 void TstScript::destroyWhileOpenSaves()
 {
-    ProgramFolder folder;
+    TempProgramIni folder(QStringLiteral("kelvat3.ini"));
     {
         TScriptSetup hidden;
         hidden.RichEdit(1)->SetBytes("not saved");
     }
-    QVERIFY(!QFile::exists(folder.ScriptsPath()));
+    QVERIFY(!QFile::exists(ScriptsPath(folder)));
     {
         TScriptSetup shown;
         shown.show();
         shown.RichEdit(1)->SetBytes("saved");
         shown.Mixed(1)->setChecked(true);
     }
-    const ScriptsFileContent content = ReadScriptsFile(folder.ScriptsPath());
+    const ScriptsFileContent content = ReadScriptsFile(ScriptsPath(folder));
     QCOMPARE(content.texts[0], QByteArray("saved"));
-    QVERIFY(ReadScriptFlags(folder.IniPath())[0]);
+    QVERIFY(ReadScriptFlags(folder.Path())[0]);
 }
 
 void TstScript::damagedFileReportedAndKept()
 {
-    ProgramFolder folder;
-    WriteFile(folder.ScriptsPath(), ReadAll(Fixture("oversized_length.txt")));
+    TempProgramIni folder(QStringLiteral("kelvat3.ini"));
+    QVERIFY(WriteFile(ScriptsPath(folder), ReadAll(Fixture("oversized_length.txt"))));
     RecordingAnswerer answers;
     TScriptSetup window;
     QCOMPARE(answers.Requests().size(), 1);
@@ -221,9 +205,9 @@ void TstScript::damagedFileReportedAndKept()
 
 void TstScript::saveFailureWritesNoFlags()
 {
-    ProgramFolder folder;
+    TempProgramIni folder(QStringLiteral("kelvat3.ini"));
     // A folder where the file should be: the file cannot be created.
-    QVERIFY(QDir().mkpath(folder.ScriptsPath()));
+    QVERIFY(QDir().mkpath(ScriptsPath(folder)));
     RecordingAnswerer answers;
     TScriptSetup window;
     window.show();
@@ -232,16 +216,16 @@ void TstScript::saveFailureWritesNoFlags()
     QCOMPARE(answers.Requests().size(), 1);
     QVERIFY(answers.Texts().first().startsWith("Cannot create file"));
     QVERIFY(window.isVisible());
-    QVERIFY(!QFile::exists(folder.IniPath()));
-    QDir().rmdir(folder.ScriptsPath());
+    QVERIFY(!QFile::exists(folder.Path()));
+    QDir().rmdir(ScriptsPath(folder));
 }
 
 void TstScript::shiftKeysSendOnTheWire()
 {
-    ProgramFolder folder;
+    TempProgramIni folder(QStringLiteral("kelvat3.ini"));
     PtyPair pty;
     QVERIFY(pty.IsOpen());
-    WriteFile(folder.IniPath(), "[Ports]\r\nCOM1=" + QFile::encodeName(pty.SlavePath()) + "\r\n");
+    QVERIFY(folder.MapCom(1, pty.SlavePath()));
     TScriptSetup window;
     ScriptSetup = &window;
     window.RichEdit(3)->SetBytes("\\02");

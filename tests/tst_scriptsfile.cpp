@@ -1,6 +1,8 @@
 // The scripts file "scripts.txt" and the "Script texts" flags, byte for byte.
 #include "terminal/scriptsfile.h"
 
+#include "support/testfiles.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -10,13 +12,7 @@ namespace
 
 QString Fixture(const QString& name)
 {
-    return QString::fromLocal8Bit(qgetenv("KELVAT_TEST_DATA")) + "/scripts/" + name;
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return TestDataPath(QStringLiteral("scripts/") + name);
 }
 
 } // namespace

@@ -1,12 +1,10 @@
 // The serial device layer: the control-block-to-termios translation as a
 // table, and the termios backend against real pseudo-terminals.
-#include "platform/ini.h"
 #include "platform/serialdevice.h"
-#include "platform/settings.h"
 #include "support/pty.h"
+#include "support/tempprogramini.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <termios.h>
@@ -41,12 +39,6 @@ Dcb WithFlow(Dcb d, uint8_t dtr, uint8_t rts, bool cts, bool xonxoff)
     return d;
 }
 
-void MapCom(int n, const QString& path)
-{
-    IniFile(ProgramIniPath())
-        .WriteString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(n), path);
-}
-
 // Reads from the device until want bytes came or the time ran out.
 QByteArray ReadAll(SerialDevice& d, int want, int timeoutMs)
 {
@@ -69,14 +61,10 @@ QByteArray ReadAll(SerialDevice& d, int want, int timeoutMs)
 class TstSerialDevice : public QObject
 {
     Q_OBJECT
-    QTemporaryDir dir_;
+    TempProgramIni ini_;
 
 private slots:
-    void init()
-    {
-        qputenv("KELVAT_INI", dir_.filePath("prog.ini").toLocal8Bit());
-        QFile::remove(dir_.filePath("prog.ini"));
-    }
+    void init() { ini_.Remove(); }
 
     void translation_data()
     {
@@ -213,7 +201,7 @@ private slots:
     void exclusiveInProcess()
     {
         PtyPair pty;
-        MapCom(3, pty.SlavePath());
+        QVERIFY(ini_.MapCom(3, pty.SlavePath()));
         auto a = CreateSerialDevice();
         auto b = CreateSerialDevice();
         QString why;
@@ -238,7 +226,7 @@ private slots:
     {
         QFETCH(uint32_t, rate);
         PtyPair pty;
-        MapCom(1, pty.SlavePath());
+        QVERIFY(ini_.MapCom(1, pty.SlavePath()));
         auto d = CreateSerialDevice();
         QVERIFY(d->Open(1, nullptr));
         Dcb dcb;
@@ -255,7 +243,7 @@ private slots:
     void refusalKeepsOldSettings()
     {
         PtyPair pty;
-        MapCom(1, pty.SlavePath());
+        QVERIFY(ini_.MapCom(1, pty.SlavePath()));
         auto d = CreateSerialDevice();
         QVERIFY(d->Open(1, nullptr));
         Dcb dcb;
@@ -278,7 +266,7 @@ private slots:
     {
         // Parity checking is on; no byte may turn into a NUL or be doubled.
         PtyPair pty;
-        MapCom(1, pty.SlavePath());
+        QVERIFY(ini_.MapCom(1, pty.SlavePath()));
         auto d = CreateSerialDevice();
         QVERIFY(d->Open(1, nullptr));
         Dcb dcb;
@@ -298,7 +286,7 @@ private slots:
     void readWaitsOnlyWhenAsked()
     {
         PtyPair pty;
-        MapCom(1, pty.SlavePath());
+        QVERIFY(ini_.MapCom(1, pty.SlavePath()));
         auto d = CreateSerialDevice();
         QVERIFY(d->Open(1, nullptr));
         CommTimeouts t;
@@ -325,7 +313,7 @@ private slots:
     void writeGoesPendingAndCompletes()
     {
         PtyPair pty;
-        MapCom(1, pty.SlavePath());
+        QVERIFY(ini_.MapCom(1, pty.SlavePath()));
         auto d = CreateSerialDevice();
         QVERIFY(d->Open(1, nullptr));
         const QByteArray big(400000, 'q');
@@ -349,7 +337,7 @@ private slots:
     void hangUpIsAHardError()
     {
         PtyPair pty;
-        MapCom(1, pty.SlavePath());
+        QVERIFY(ini_.MapCom(1, pty.SlavePath()));
         auto d = CreateSerialDevice();
         QVERIFY(d->Open(1, nullptr));
         QCOMPARE(int(d->StartRead(10).status), int(IoStatus::Done));
@@ -363,7 +351,7 @@ private slots:
     void purgeEmptiesInput()
     {
         PtyPair pty;
-        MapCom(1, pty.SlavePath());
+        QVERIFY(ini_.MapCom(1, pty.SlavePath()));
         auto d = CreateSerialDevice();
         QVERIFY(d->Open(1, nullptr));
         QVERIFY(pty.Write("old bytes"));
@@ -377,7 +365,7 @@ private slots:
     void ptyHasNoModemLines()
     {
         PtyPair pty;
-        MapCom(1, pty.SlavePath());
+        QVERIFY(ini_.MapCom(1, pty.SlavePath()));
         auto d = CreateSerialDevice();
         QVERIFY(d->Open(1, nullptr));
         QVERIFY(!d->EscapeCommFunction(SETDTR));

@@ -4,25 +4,24 @@
 #include "platform/ini.h"
 #include "platform/settings.h"
 #include "support/answerer.h"
+#include "support/tempprogramini.h"
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
 class TstSettings : public QObject
 {
     Q_OBJECT
-    QTemporaryDir dir_;
+    TempProgramIni ini_;
 
 private slots:
     void init()
     {
-        qputenv("KELVAT_INI", dir_.filePath("prog.ini").toLocal8Bit());
-        qputenv("KELVAT_INSTALL", dir_.filePath("install.ini").toLocal8Bit());
-        QFile::remove(dir_.filePath("prog.ini"));
-        QFile::remove(dir_.filePath("install.ini"));
+        qputenv("KELVAT_INSTALL", ini_.FilePath("install.ini").toLocal8Bit());
+        ini_.Remove();
+        QFile::remove(ini_.FilePath("install.ini"));
     }
 
     void accessWords_data()

@@ -5,11 +5,12 @@
 #include "shell/remotestart.h"
 #include "support/answerer.h"
 #include "support/pty.h"
+#include "support/tempprogramini.h"
+#include "support/testfiles.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -24,26 +25,12 @@ QByteArray HashEntry(const QByteArray& salt, const QByteArray& word)
            QCryptographicHash::hash(salt + word.toLower(), QCryptographicHash::Sha256).toHex();
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 } // namespace
 
 class TstStartup : public QObject
 {
     Q_OBJECT
-    QTemporaryDir dir_;
-    QString ini_;
+    TempProgramIni ini_;
 
     // A main window made from a command line of args after the program name.
     std::unique_ptr<TPohjafrm> Start(const QStringList& args = {})
@@ -57,13 +44,11 @@ class TstStartup : public QObject
 private slots:
     void init()
     {
-        ini_ = dir_.filePath("prog.ini");
-        qputenv("KELVAT_INI", ini_.toLocal8Bit());
-        qputenv("KELVAT_INSTALL", dir_.filePath("install.ini").toLocal8Bit());
-        QFile::remove(ini_);
-        WriteAll(dir_.filePath("install.ini"),
-                 "[Access]\r\nFactoryWord=" + HashEntry("a1b2", kFactoryWord) +
-                     "\r\nRemoteWord=" + HashEntry("c3d4", kRemoteWord) + "\r\n");
+        qputenv("KELVAT_INSTALL", ini_.FilePath("install.ini").toLocal8Bit());
+        ini_.Remove();
+        QVERIFY(WriteFile(ini_.FilePath("install.ini"),
+                          "[Access]\r\nFactoryWord=" + HashEntry("a1b2", kFactoryWord) +
+                              "\r\nRemoteWord=" + HashEntry("c3d4", kRemoteWord) + "\r\n"));
     }
 
     void firstStartIsMaximisedAndPlain()
@@ -84,7 +69,7 @@ private slots:
             auto w = Start();
             QVERIFY(w->close());
         }
-        QCOMPARE(ReadAll(ini_), QByteArray("[Start Position]\r\nWindowState=2\r\n"));
+        QCOMPARE(ReadAll(ini_.Path()), QByteArray("[Start Position]\r\nWindowState=2\r\n"));
     }
 
     void placementSavedAndRestored()
@@ -97,8 +82,8 @@ private slots:
             QTRY_COMPARE(w->pos(), QPoint(10, 20));
             QVERIFY(w->close());
         }
-        QCOMPARE(ReadAll(ini_), QByteArray("[Start Position]\r\nLeft=10\r\nTop=20\r\n"
-                                           "Width=640\r\nHeight=480\r\nWindowState=0\r\n"));
+        QCOMPARE(ReadAll(ini_.Path()), QByteArray("[Start Position]\r\nLeft=10\r\nTop=20\r\n"
+                                                  "Width=640\r\nHeight=480\r\nWindowState=0\r\n"));
         auto w = Start();
         QVERIFY(!w->isMaximized());
         QCOMPARE(w->pos(), QPoint(10, 20));
@@ -107,8 +92,9 @@ private slots:
 
     void rewritesKeysInPlace()
     {
-        WriteAll(ini_, "[Other]\r\nx=1\r\n[Start Position]\r\nWindowState=0\r\nLeft=5\r\n"
-                       "Top=6\r\nWidth=300\r\nHeight=310\r\n[Tail]\r\ny=2\r\n");
+        QVERIFY(WriteFile(ini_.Path(),
+                          "[Other]\r\nx=1\r\n[Start Position]\r\nWindowState=0\r\nLeft=5\r\n"
+                          "Top=6\r\nWidth=300\r\nHeight=310\r\n[Tail]\r\ny=2\r\n"));
         {
             auto w = Start();
             QCOMPARE(w->pos(), QPoint(5, 6));
@@ -117,21 +103,22 @@ private slots:
             QTRY_COMPARE(w->pos(), QPoint(7, 8));
             QVERIFY(w->close());
         }
-        QCOMPARE(ReadAll(ini_), QByteArray("[Other]\r\nx=1\r\n[Start Position]\r\nWindowState=0\r\n"
-                                           "Left=7\r\nTop=8\r\nWidth=300\r\nHeight=310\r\n"
-                                           "[Tail]\r\ny=2\r\n"));
+        QCOMPARE(ReadAll(ini_.Path()),
+                 QByteArray("[Other]\r\nx=1\r\n[Start Position]\r\nWindowState=0\r\n"
+                            "Left=7\r\nTop=8\r\nWidth=300\r\nHeight=310\r\n"
+                            "[Tail]\r\ny=2\r\n"));
     }
 
     void minimisedReopensMinimised()
     {
-        WriteAll(ini_, "[Start Position]\r\nWindowState=1\r\nLeft=30\r\nTop=40\r\n"
-                       "Width=400\r\nHeight=300\r\n");
+        QVERIFY(WriteFile(ini_.Path(), "[Start Position]\r\nWindowState=1\r\nLeft=30\r\nTop=40\r\n"
+                                       "Width=400\r\nHeight=300\r\n"));
         {
             auto w = Start();
             QVERIFY(w->isMinimized());
             QVERIFY(w->close());
         }
-        const IniFile ini(ini_);
+        const IniFile ini(ini_.Path());
         QCOMPARE(ini.ReadInteger("Start Position", "WindowState", -1), 1);
         QCOMPARE(ini.ReadInteger("Start Position", "Left", -1), 30);
         QCOMPARE(ini.ReadInteger("Start Position", "Top", -1), 40);
@@ -143,7 +130,8 @@ private slots:
 
     void damagedValuesGiveDefaults()
     {
-        WriteAll(ini_, "[Start Position]\r\nWindowState=0\r\nLeft=abc\r\nTop=\r\n");
+        QVERIFY(
+            WriteFile(ini_.Path(), "[Start Position]\r\nWindowState=0\r\nLeft=abc\r\nTop=\r\n"));
         auto w = Start();
         QVERIFY(!w->isMaximized());
         QCOMPARE(w->pos(), QPoint(0, 0));
@@ -178,7 +166,7 @@ private slots:
 
     void noInstallationMatchesNothing()
     {
-        QFile::remove(dir_.filePath("install.ini"));
+        QFile::remove(ini_.FilePath("install.ini"));
         auto w = Start({kFactoryWord});
         QVERIFY(!w->FactoryMode);
     }

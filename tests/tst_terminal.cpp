@@ -5,6 +5,8 @@
 #include "serial/comm95.h"
 #include "support/answerer.h"
 #include "support/pty.h"
+#include "support/tempprogramini.h"
+#include "support/testfiles.h"
 #include "terminal/asetus.h"
 #include "terminal/portoptions.h"
 #include "terminal/terminal.h"
@@ -13,7 +15,6 @@
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
@@ -71,11 +72,6 @@ QString Describe(const QList<Run>& runs)
     return parts.join(QLatin1Char('|'));
 }
 
-QByteArray FileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 } // namespace
 
 class TestTerminal : public QObject
@@ -111,24 +107,17 @@ private:
     // Writes each batch and waits until the display has taken it.
     bool Feed(Tterminaali& t, PtyPair& pty, const QByteArrayList& batches);
 
-    QTemporaryDir dir_;
+    TempProgramIni ini_{QStringLiteral("kelvat3.ini")};
     PtyPair pty_[3];
 };
 
 void TestTerminal::initTestCase()
 {
-    QVERIFY(dir_.isValid());
+    QVERIFY(ini_.IsValid());
     answers_ = std::make_unique<RecordingAnswerer>();
-    const QString ini = dir_.filePath("kelvat3.ini");
-    QFile f(ini);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("[Ports]\r\n");
-    for (int i = 0; i < 3; ++i) {
-        QVERIFY(pty_[i].IsOpen());
-        f.write(QStringLiteral("COM%1=%2\r\n").arg(i + 1).arg(pty_[i].SlavePath()).toUtf8());
-    }
-    f.close();
-    qputenv("KELVAT_INI", ini.toLocal8Bit());
+    for (PtyPair& p : pty_)
+        QVERIFY(p.IsOpen());
+    QVERIFY(ini_.WritePorts(pty_));
 }
 
 void TestTerminal::cleanup()
@@ -249,7 +238,7 @@ void TestTerminal::emptyTickChangesNothing()
 void TestTerminal::logHoldsWhatTheDisplayGot()
 {
     auto t = Open(1);
-    const QString path = dir_.filePath("logifile.txt");
+    const QString path = ini_.FilePath("logifile.txt");
     {
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));
@@ -263,7 +252,7 @@ void TestTerminal::logHoldsWhatTheDisplayGot()
     t->ViewType = 0;
     QVERIFY(Feed(*t, pty_[0], {"x\r", "\ny\xe4"}));
     const QByteArray want = "\\41\r\n\\0D\\42x\r\ny\xe4"; // the dropped LF is not logged
-    QCOMPARE(FileBytes(path), want);
+    QCOMPARE(ReadAll(path), want);
     QCOMPARE(t->LogBytes(), want.size());
     QVERIFY(SpinUntil(
         [&] {
@@ -501,7 +490,7 @@ void TestTerminal::printsSelectionOnly()
     t->setWindowTitle("COM1: 9600 None  8 1 | None");
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    const QString pdf = dir_.filePath("print.pdf");
+    const QString pdf = ini_.FilePath("print.pdf");
     printer.setOutputFileName(pdf);
     t->PrintTo(&printer, true);
     QCOMPARE(printer.docName(), t->windowTitle());

@@ -6,6 +6,7 @@
 #include "shell/pohja.h"
 #include "support/answerer.h"
 #include "support/pty.h"
+#include "support/tempprogramini.h"
 #include "terminal/Txtest.h"
 #include "terminal/asetus.h"
 #include "terminal/mixededit.h"
@@ -21,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -74,22 +74,15 @@ private:
     // A terminal opened as the main window opens one, on COM index com.
     QPointer<Tterminaali> OpenTerminal(int com);
 
-    QTemporaryDir dir_;
+    TempProgramIni ini_{QStringLiteral("kelvat3.ini")};
     PtyPair pty_[3];
     std::unique_ptr<RecordingAnswerer> answers_;
 };
 
 void TestTerminalWindow::initTestCase()
 {
-    QVERIFY(dir_.isValid());
-    const QString ini = dir_.filePath("kelvat3.ini");
-    QFile f(ini);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("[Ports]\r\n");
-    for (int i = 0; i < 3; ++i)
-        f.write(QStringLiteral("COM%1=%2\r\n").arg(i + 1).arg(pty_[i].SlavePath()).toUtf8());
-    f.close();
-    qputenv("KELVAT_INI", ini.toLocal8Bit());
+    QVERIFY(ini_.IsValid());
+    QVERIFY(ini_.WritePorts(pty_));
     answers_ = std::make_unique<RecordingAnswerer>();
     Pohjafrm = new TPohjafrm({"kelvat3"});
     Pohjafrm->show();

@@ -4,6 +4,7 @@
 #include "shell/pohja.h"
 #include "support/answerer.h"
 #include "support/pty.h"
+#include "support/tempprogramini.h"
 #include "terminal/mixededit.h"
 #include "terminal/portoptions.h"
 #include "terminal/terminal.h"
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -94,7 +94,7 @@ private:
     // A transmit window as the program has it (the global), lent to owner.
     void Lend(TLahetys& window, Tterminaali& owner);
 
-    QTemporaryDir dir_;
+    TempProgramIni ini_{QStringLiteral("kelvat3.ini")};
     PtyPair pty_[2];
 };
 
@@ -249,16 +249,10 @@ void TstTransmit::crcOnlyInFactoryMode()
 
 void TstTransmit::initTestCase()
 {
-    QVERIFY(dir_.isValid());
-    QFile f(dir_.filePath("kelvat3.ini"));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("[Ports]\r\n");
-    for (int i = 0; i < 2; ++i) {
-        QVERIFY(pty_[i].IsOpen());
-        f.write(QStringLiteral("COM%1=%2\r\n").arg(i + 1).arg(pty_[i].SlavePath()).toUtf8());
-    }
-    f.close();
-    qputenv("KELVAT_INI", QFile::encodeName(f.fileName()));
+    QVERIFY(ini_.IsValid());
+    for (PtyPair& p : pty_)
+        QVERIFY(p.IsOpen());
+    QVERIFY(ini_.WritePorts(pty_));
 }
 
 void TstTransmit::cleanup()
@@ -350,7 +344,7 @@ void TstTransmit::fileOnTheWire()
     QByteArray content;
     for (int i = 0; i < 1500; ++i)
         content.append(char(i * 7));
-    const QString path = dir_.filePath("send.bin");
+    const QString path = ini_.FilePath("send.bin");
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(content);
@@ -367,7 +361,7 @@ void TstTransmit::fileOnTheWire()
 
     // A FIFO is refused before anything could block.
     RecordingAnswerer answers;
-    const QString fifo = dir_.filePath("fifo");
+    const QString fifo = ini_.FilePath("fifo");
     QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     window.SetChosenFile(fifo);
     Child<QPushButton>(&window, "Laheta")->click();

@@ -5,6 +5,7 @@
 #include "shell/pohja.h"
 #include "support/answerer.h"
 #include "support/pty.h"
+#include "support/tempprogramini.h"
 #include "terminal/Txtest.h"
 #include "terminal/portoptions.h"
 #include "terminal/terminal.h"
@@ -14,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -59,7 +59,7 @@ private slots:
     void escapeBelongsToTheWindow();
 
 private:
-    QTemporaryDir dir_;
+    TempProgramIni ini_{QStringLiteral("kelvat3.ini")};
     PtyPair pty_[2];
     std::unique_ptr<TPohjafrm> main_;
     std::unique_ptr<RecordingAnswerer> answers_; // no test may wait on a box
@@ -67,17 +67,11 @@ private:
 
 void TstTxtest::initTestCase()
 {
-    QVERIFY(dir_.isValid());
-    QFile f(dir_.filePath("kelvat3.ini"));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("[Ports]\r\n");
-    for (int i = 0; i < 2; ++i) {
-        QVERIFY(pty_[i].IsOpen());
-        f.write(QStringLiteral("COM%1=%2\r\n").arg(i + 1).arg(pty_[i].SlavePath()).toUtf8());
-    }
-    f.write("COM5=" + QFile::encodeName(dir_.filePath("no-such-tty")) + "\r\n");
-    f.close();
-    qputenv("KELVAT_INI", QFile::encodeName(f.fileName()));
+    QVERIFY(ini_.IsValid());
+    for (PtyPair& p : pty_)
+        QVERIFY(p.IsOpen());
+    QVERIFY(
+        ini_.WritePorts(pty_, "COM5=" + QFile::encodeName(ini_.FilePath("no-such-tty")) + "\r\n"));
 }
 
 void TstTxtest::init()
