@@ -3,6 +3,11 @@
 // on, offscreen. Prints bytes received against bytes sent, the backlog, CPU
 // seconds per second of wire time and memory.
 //
+// The device side (the writer on the pty master) runs in a process of its
+// own, forked before Qt starts, so the program's CPU figure (getrusage of
+// this process: the window's thread and the port's tick thread) holds none
+// of the device's work; the device's own figure is printed beside it.
+//
 //   build/bench/bench_reception [paced seconds, default 60] [flood seconds, default 10]
 #include "serial/comm95.h"
 #include "support/pty.h"
@@ -24,13 +29,26 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <new>
+#include <sys/mman.h>
 #include <sys/resource.h>
-#include <thread>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
 {
-std::atomic<qint64> g_sent{0};
+// What the program process and the device process share (an anonymous
+// shared mapping made before the fork).
+struct DeviceShare {
+    std::atomic<int> command{0}; // DeviceIdle, DeviceRun, DeviceQuit
+    std::atomic<int> run{0};     // counts the phases started
+    std::atomic<bool> done{false};
+    std::atomic<qint64> sent{0};
+    std::atomic<qint64> cpuMicros{0}; // the device's CPU in the running phase
+    qint64 rate = 0;                  // bytes per second, 0 = as fast as possible
+    int seconds = 0;
+};
+enum { DeviceIdle = 0, DeviceRun = 1, DeviceQuit = 2 };
 
 double CpuSeconds()
 {
@@ -52,43 +70,73 @@ long RssKb()
     return rss * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// The most resident memory the process has held: the kernel's high-water
+// mark, or the most this benchmark saw, whichever is more (the kernel's mark
+// trails the resident size a little).
+long g_peakSeen = 0;
+
 long PeakKb()
 {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
+    long hwm = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmHWM: %ld kB", &hwm) == 1)
+                break;
+        std::fclose(f);
+    }
+    return qMax(hwm, g_peakSeen);
 }
 
 // Writes random bytes to the device side: bytesPerSecond paced in 5 ms
 // steps, or as fast as the pty takes them when bytesPerSecond is 0.
-void Writer(int fd, qint64 bytesPerSecond, int seconds, std::atomic<bool>* done)
+void Writer(int fd, DeviceShare& share, const QByteArray& data)
+{
+    const double cpu0 = CpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 offset = 0;
+    while (clock.elapsed() < share.seconds * 1000LL) {
+        share.cpuMicros = qint64((CpuSeconds() - cpu0) * 1e6);
+        const qint64 want =
+            share.rate ? clock.elapsed() * share.rate / 1000 - share.sent : 4096;
+        if (want <= 0) {
+            usleep(5000);
+            continue;
+        }
+        const qint64 at = offset % (data.size() - 4096);
+        const ssize_t n = ::write(fd, data.constData() + at, size_t(qMin<qint64>(want, 4096)));
+        if (n > 0) {
+            share.sent += n;
+            offset += n;
+        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            break;
+        } else {
+            usleep(1000);
+        }
+    }
+    share.cpuMicros = qint64((CpuSeconds() - cpu0) * 1e6);
+    share.done = true;
+}
+
+// The device process: runs each phase the program starts, until told to quit
+// or the program is gone.
+[[noreturn]] void Device(int fd, DeviceShare& share, pid_t program)
 {
     QByteArray data(1 << 16, 0);
     QRandomGenerator rng(1234);
     for (char& c : data)
         c = char(rng.bounded(256));
-    QElapsedTimer clock;
-    clock.start();
-    qint64 offset = 0;
-    while (clock.elapsed() < seconds * 1000LL) {
-        qint64 want = bytesPerSecond ? clock.elapsed() * bytesPerSecond / 1000 - g_sent : 4096;
-        if (want <= 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            continue;
-        }
-        want = qMin<qint64>(want, 4096);
-        const qint64 at = offset % (data.size() - 4096);
-        const ssize_t n = ::write(fd, data.constData() + at, size_t(want));
-        if (n > 0) {
-            g_sent += n;
-            offset += n;
-        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-            break;
+    int runs = 0;
+    while (share.command != DeviceQuit && getppid() == program) {
+        if (share.command == DeviceRun && share.run != runs) {
+            runs = share.run;
+            Writer(fd, share, data);
         } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            usleep(5000);
         }
     }
-    *done = true;
+    _exit(0);
 }
 
 // Accepts the first-showing settings dialog with COM1 in HEX view.
@@ -113,71 +161,74 @@ struct Phase {
     int seconds;
 };
 
-void RunPhase(const Phase& p, PtyPair& pty, Tterminaali& t, qint64& received)
+void PrintSummary(const DeviceShare& share, qint64 received, qint64 maxBacklog, double wire,
+                  double cpu, long rss0)
+{
+    const qint64 sent = share.sent;
+    std::printf("sent %lld, received %lld, lost %lld, max backlog %lld bytes\n", (long long)sent,
+                (long long)received, (long long)(sent - received), (long long)maxBacklog);
+    std::printf("wire %.1f s, throughput %.0f bytes/s (%.0f bit/s at 10 bits a byte)\n", wire,
+                received / wire, received * 10 / wire);
+    std::printf("program cpu %.2f s = %.2f%% of one core (device process %.2f%%)\n", cpu,
+                100 * cpu / wire, 100 * (share.cpuMicros / 1e6) / wire);
+    std::printf("rss %ld -> %ld kB, peak %ld kB\n", rss0, RssKb(), PeakKb());
+}
+
+void RunPhase(const Phase& p, DeviceShare& share, Tterminaali& t, qint64& received)
 {
     std::printf("\n== %s: %d s ==\n", p.name, p.seconds);
-    std::printf("%6s %12s %12s %10s %8s %9s %10s %10s\n", "t(s)", "sent", "received", "backlog",
-                "cpu%", "rss(kB)", "display", "log(B)");
-    g_sent = 0;
+    std::printf("%6s %12s %12s %10s %8s %8s %9s %10s %10s\n", "t(s)", "sent", "received",
+                "backlog", "cpu%", "dev cpu%", "rss(kB)", "display", "log(B)");
+    share.sent = 0;
+    share.cpuMicros = 0;
+    share.done = false;
+    share.rate = p.rate;
+    share.seconds = p.seconds;
     received = 0;
-    std::atomic<bool> done{false};
     const double cpu0 = CpuSeconds();
     const long rss0 = RssKb();
     QElapsedTimer clock;
     clock.start();
-    std::thread writer(Writer, pty.MasterFd(), p.rate, p.seconds, &done);
+    ++share.run;
+    share.command = DeviceRun;
     qint64 maxBacklog = 0;
     qint64 nextPrint = 5000;
     // The event loop sleeps between events, as the program's does.
     QEventLoop loop;
     QTimer sample;
     QObject::connect(&sample, &QTimer::timeout, &loop, [&] {
-        maxBacklog = qMax(maxBacklog, g_sent - received);
+        const qint64 sent = share.sent;
+        maxBacklog = qMax(maxBacklog, sent - received);
+        g_peakSeen = qMax(g_peakSeen, RssKb());
         if (clock.elapsed() >= nextPrint) {
             const double secs = clock.elapsed() / 1000.0;
-            std::printf("%6.0f %12lld %12lld %10lld %7.2f%% %9ld %10d %10lld\n", secs,
-                        (long long)g_sent.load(), (long long)received,
-                        (long long)(g_sent - received), 100 * (CpuSeconds() - cpu0) / secs, RssKb(),
-                        t.Teksti()->document()->characterCount(), (long long)t.LogBytes());
+            std::printf("%6.0f %12lld %12lld %10lld %7.2f%% %7.2f%% %9ld %10d %10lld\n", secs,
+                        (long long)sent, (long long)received, (long long)(sent - received),
+                        100 * (CpuSeconds() - cpu0) / secs, 100 * (share.cpuMicros / 1e6) / secs,
+                        RssKb(), t.Teksti()->document()->characterCount(),
+                        (long long)t.LogBytes());
             std::fflush(stdout);
             nextPrint += 5000;
         }
-        if ((done && received >= g_sent) || (done && clock.elapsed() > p.seconds * 1000LL + 30000))
+        const bool drained = share.done && received >= share.sent;
+        if (drained || (share.done && clock.elapsed() > p.seconds * 1000LL + 30000))
             loop.quit(); // drained, or a backlog that never drains
     });
     sample.start(100);
     loop.exec();
-    writer.join();
-    const double wire = clock.elapsed() / 1000.0;
-    const double cpu = CpuSeconds() - cpu0;
-    std::printf("sent %lld, received %lld, lost %lld, max backlog %lld bytes\n",
-                (long long)g_sent.load(), (long long)received, (long long)(g_sent - received),
-                (long long)maxBacklog);
-    std::printf("wire %.1f s, throughput %.0f bytes/s (%.0f bit/s at 10 bits a byte)\n", wire,
-                received / wire, received * 10 / wire);
-    std::printf("cpu %.2f s = %.2f%% of one core; rss %ld -> %ld kB, peak %ld kB\n", cpu,
-                100 * cpu / wire, rss0, RssKb(), PeakKb());
+    share.command = DeviceIdle;
+    PrintSummary(share, received, maxBacklog, clock.elapsed() / 1000.0, CpuSeconds() - cpu0,
+                 rss0);
 }
-} // namespace
 
-int main(int argc, char** argv)
+// Opens a terminal on the pty in HEX view with logging on; nullptr when its
+// port does not open.
+Tterminaali* OpenTerminal(const PtyPair& pty, const QTemporaryDir& dir)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int paced = argc > 1 ? atoi(argv[1]) : 60;
-    const int flood = argc > 2 ? atoi(argv[2]) : 10;
-
-    QTemporaryDir dir;
-    PtyPair pty;
-    if (!dir.isValid() || !pty.IsOpen()) {
-        std::fprintf(stderr, "no temporary folder or pty\n");
-        return 1;
-    }
     const QString ini = dir.filePath("kelvat3.ini");
     QFile f(ini);
     if (!f.open(QIODevice::WriteOnly))
-        return 1;
+        return nullptr;
     f.write(QStringLiteral("[Ports]\r\nCOM1=%1\r\n").arg(pty.SlavePath()).toUtf8());
     f.close();
     qputenv("KELVAT_INI", ini.toLocal8Bit());
@@ -192,19 +243,58 @@ int main(int argc, char** argv)
     while (!t->CommPort1->IsOpen() && wait.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (!t->CommPort1->IsOpen()) {
-        std::fprintf(stderr, "the terminal did not open its port\n");
-        return 1;
+        delete t;
+        return nullptr;
     }
     t->StartLog(dir.filePath("logifile.txt"));
-    qint64 received = 0;
-    QObject::connect(t->CommPort1, &TCommPort::tulleet_merkit, t,
-                     [&] { received += qMax(0, t->CommPort1->ReceivedCount()); });
-    std::printf("terminal: HEX view, log on, RX buffer %d, reads of %d, tick %d ms\n",
-                t->CommPort1->RX_puskurin_koko(), t->CommPort1->RX_notify(),
-                t->CommPort1->valiaika());
-    RunPhase({"paced 256000 bit/s", 25600, paced}, pty, *t, received);
-    if (flood > 0)
-        RunPhase({"as fast as possible", 0, flood}, pty, *t, received);
-    delete t;
-    return 0;
+    return t;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int paced = argc > 1 ? atoi(argv[1]) : 60;
+    const int flood = argc > 2 ? atoi(argv[2]) : 10;
+    PtyPair pty;
+    void* mem = mmap(nullptr, sizeof(DeviceShare), PROT_READ | PROT_WRITE,
+                     MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (!pty.IsOpen() || mem == MAP_FAILED) {
+        std::fprintf(stderr, "no pty or shared memory\n");
+        return 1;
+    }
+    auto* share = new (mem) DeviceShare;
+    // Forked while this process has one thread and no Qt state.
+    const pid_t program = getpid();
+    const pid_t device = fork();
+    if (device < 0) {
+        std::fprintf(stderr, "cannot start the device process\n");
+        return 1;
+    }
+    if (device == 0)
+        Device(pty.MasterFd(), *share, program);
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    Tterminaali* t = dir.isValid() ? OpenTerminal(pty, dir) : nullptr;
+    int rc = 0;
+    if (!t) {
+        std::fprintf(stderr, "the terminal did not open its port\n");
+        rc = 1;
+    } else {
+        qint64 received = 0;
+        QObject::connect(t->CommPort1, &TCommPort::tulleet_merkit, t,
+                         [&] { received += qMax(0, t->CommPort1->ReceivedCount()); });
+        std::printf("terminal: HEX view, log on, RX buffer %d, reads of %d, tick %d ms\n",
+                    t->CommPort1->RX_puskurin_koko(), t->CommPort1->RX_notify(),
+                    t->CommPort1->valiaika());
+        RunPhase({"paced 256000 bit/s", 25600, paced}, *share, *t, received);
+        if (flood > 0)
+            RunPhase({"as fast as possible", 0, flood}, *share, *t, received);
+        delete t;
+    }
+    share->command = DeviceQuit;
+    waitpid(device, nullptr, 0);
+    return rc;
 }

@@ -154,6 +154,11 @@ QPlainTextEdit* Tterminaali::Logilappu() const
 void Tterminaali::FormCreate()
 {
     ui->teksti->clear();
+    // Latin text in a fixed-pitch font looks the same without the shaping
+    // engine, which is the most of laying out and drawing received text.
+    QFont font = ui->teksti->font();
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    ui->teksti->setFont(font);
     ui->valittu->hide();
     ui->Logilappu->hide();
     ui->teksti->installEventFilter(this);
@@ -281,14 +286,14 @@ void Tterminaali::RefreshDisplay()
 
 int Tterminaali::AppendText(const QByteArray& text, int colour)
 {
-    const int count = WrapCountFor(TextWidth(FromCp1252(text)));
+    const int count = WrapCountFor(TextWidth(text));
     const QByteArray shown = lineEnds_.Next(text, colour != ColourMaroon);
     // The width of the line the next text joins, without measuring it again.
     const qsizetype lastBreak = shown.lastIndexOf('\n');
     if (lastBreak >= 0)
-        lineWidth_ = TextWidth(FromCp1252(shown.mid(lastBreak + 1)));
+        lineWidth_ = TextWidth(shown.mid(lastBreak + 1));
     else if (lineWidth_ >= 0)
-        lineWidth_ += TextWidth(FromCp1252(shown));
+        lineWidth_ += TextWidth(shown);
     pending_.append({shown, colour});
     ScheduleRefresh();
     if (Logging())
@@ -298,20 +303,34 @@ int Tterminaali::AppendText(const QByteArray& text, int colour)
 
 int Tterminaali::WrapCount(const QByteArray& text) const
 {
-    return WrapCountFor(TextWidth(FromCp1252(text)));
+    return WrapCountFor(TextWidth(text));
 }
 
-qint64 Tterminaali::TextWidth(const QString& text) const
+qint64 Tterminaali::TextWidth(const QByteArray& text) const
 {
-    // In a fixed-pitch font every character is as wide as any other, so long
-    // texts need not be shaped to be measured.
+    // One byte is one character of the code page, so a fixed-pitch width
+    // needs no conversion.
+    if (FixedCharWidth() > 0)
+        return qint64(charWidth_) * text.size();
+    return TextWidth(FromCp1252(text));
+}
+
+int Tterminaali::FixedCharWidth() const
+{
     if (charWidth_ < 0) {
         const QFontMetrics metrics(ui->teksti->font());
         charWidth_ = QFontInfo(ui->teksti->font()).fixedPitch()
                          ? metrics.horizontalAdvance(QLatin1Char('M'))
                          : 0;
     }
-    if (charWidth_ > 0)
+    return charWidth_;
+}
+
+qint64 Tterminaali::TextWidth(const QString& text) const
+{
+    // In a fixed-pitch font every character is as wide as any other, so long
+    // texts need not be shaped to be measured.
+    if (FixedCharWidth() > 0)
         return qint64(charWidth_) * text.size();
     return QFontMetrics(ui->teksti->font()).horizontalAdvance(text);
 }
@@ -321,7 +340,7 @@ int Tterminaali::WrapCountFor(qint64 textWidth) const
     if (lineWidth_ < 0) {
         lineWidth_ = TextWidth(ui->teksti->document()->lastBlock().text());
         for (const DisplayRun& run : pending_)
-            lineWidth_ += TextWidth(FromCp1252(run.text));
+            lineWidth_ += TextWidth(run.text);
     }
     const int available =
         ui->teksti->width() - 2 * style()->pixelMetric(QStyle::PM_ScrollBarExtent);
@@ -341,8 +360,10 @@ void Tterminaali::FlushDisplay()
     if (pending_.isEmpty())
         return;
     QTextCursor c(ui->teksti->document());
-    c.movePosition(QTextCursor::End);
+    // Inside an edit block the cursor does not lay out the last line to
+    // find its x position on every move; the view lays it out once at the end.
     c.beginEditBlock();
+    c.movePosition(QTextCursor::End);
     for (const DisplayRun& run : pending_) {
         QTextCharFormat format;
         format.setForeground(ColourOf(run.colour));
@@ -372,9 +393,11 @@ void Tterminaali::TrimDisplay()
     if (!block.isValid() || cut >= total)
         cut = total - kTrimTo;
     QTextCursor c(doc);
+    c.beginEditBlock(); // no layout of the cut lines just to place the cursor
     c.setPosition(0);
     c.setPosition(qMin(cut, total - 1), QTextCursor::KeepAnchor);
     c.removeSelectedText();
+    c.endEditBlock();
     lineWidth_ = -1;
     SetRedraw(redraw);
     trimming_ = false;

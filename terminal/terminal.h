@@ -176,7 +176,12 @@ private:
     void ScheduleRefresh();
     int WrapCountFor(qint64 textWidth) const;
     void CaretToEnd();
+    // Width of text as one line in the view's font; 8-bit text counts one
+    // character a byte.
     qint64 TextWidth(const QString& text) const;
+    qint64 TextWidth(const QByteArray& text) const;
+    // Width of every character of a fixed-pitch font; 0 when not fixed.
+    int FixedCharWidth() const;
     void RefreshDisplay();
     void ScrollToEnd();
     void SetRedraw(bool on);
