@@ -102,12 +102,8 @@ private slots:
     void init()
     {
         dir_ = std::make_unique<QTemporaryDir>();
-        ini_ = dir_->filePath(QStringLiteral("kelvat3.ini"));
-        qputenv("KELVAT_INI", ini_.toLocal8Bit());
         // No loader is installed: every job ends before its port is touched.
-        const QString install = dir_->filePath(QStringLiteral("install.ini"));
-        Write(install, QByteArray());
-        qputenv("KELVAT_INSTALL", install.toLocal8Bit());
+        ini_ = flashfixture::UseTestFolder(dir_->path());
     }
 
     void formStartState()

@@ -66,6 +66,16 @@ QByteArray Srec(const QByteArray& data)
     return out + Record('9', QByteArray(2, '\0'));
 }
 
+QString UseTestFolder(const QString& folder)
+{
+    const QString ini = folder + QStringLiteral("/kelvat3.ini");
+    qputenv("KELVAT_INI", ini.toLocal8Bit());
+    const QString install = folder + QStringLiteral("/install.ini");
+    WriteFile(install, QByteArray());
+    qputenv("KELVAT_INSTALL", install.toLocal8Bit());
+    return ini;
+}
+
 bool MapPort(const QString& iniPath, int n, const QString& device)
 {
     IniFile ini(iniPath);

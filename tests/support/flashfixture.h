@@ -24,6 +24,9 @@ QByteArray Bytes(int count, uint32_t seed);
 // Motorola S-record text for data at address 0: an S0 header, S1 records of
 // 32 bytes, an S9 end record, lines ended by CR LF.
 QByteArray Srec(const QByteArray& data);
+// Points KELVAT_INI at "kelvat3.ini" in folder and KELVAT_INSTALL at an empty
+// installation file there (no loader installed); returns the ini path.
+QString UseTestFolder(const QString& folder);
 // Sets "COMn" to device in [Ports] of the ini file at iniPath.
 bool MapPort(const QString& iniPath, int n, const QString& device);
 bool WriteFile(const QString& path, const QByteArray& bytes);
