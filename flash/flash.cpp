@@ -271,6 +271,8 @@ bool TCSingleFlashDlg::FormCloseQuery()
         job_.Cancel = true;
         if (thread_)
             WaitForWorker(thread_.get());
+        // Its done message may still be queued: report the result now.
+        QCoreApplication::sendPostedEvents(this, PostedMessage::eventType());
     }
     return false;
 }

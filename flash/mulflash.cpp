@@ -356,6 +356,8 @@ bool TCMultiFlashDlg::FormCloseQuery()
         for (auto& thread : threads_)
             if (thread)
                 WaitForWorker(thread.get());
+        // Done messages may still be queued: report the run now.
+        QCoreApplication::sendPostedEvents(this, PostedMessage::eventType());
     }
     return false;
 }

@@ -40,14 +40,7 @@ std::chrono::milliseconds PauseOf(int ms)
 
 } // namespace
 
-Tsarja_event::Tsarja_event(QObject* window, int pauseMs) : window_(window), pause_(pauseMs) {}
-
-Tsarja_event::~Tsarja_event()
-{
-    Terminate();
-}
-
-void Tsarja_event::Terminate()
+void TPollThread::Terminate()
 {
     {
         std::lock_guard<std::mutex> g(lock_);
@@ -57,18 +50,30 @@ void Tsarja_event::Terminate()
     wait();
 }
 
-void Tsarja_event::run()
+void TPollThread::run()
 {
     std::unique_lock<std::mutex> g(lock_);
     while (!stop_) {
-        if (!outstanding_.exchange(true))
-            PostMessage(window_, WM_COMMPORT_TICK, 0, 0);
+        Step();
         wake_.wait_for(g, PauseOf(pause_), [this] { return stop_; });
     }
 }
 
+Tsarja_event::Tsarja_event(QObject* window, int pauseMs) : TPollThread(pauseMs), window_(window) {}
+
+Tsarja_event::~Tsarja_event()
+{
+    Terminate();
+}
+
+void Tsarja_event::Step()
+{
+    if (!outstanding_.exchange(true))
+        PostMessage(window_, WM_COMMPORT_TICK, 0, 0);
+}
+
 TLinja_event::TLinja_event(QObject* window, SerialDevice* device, int pauseMs)
-    : window_(window), device_(device), pause_(pauseMs)
+    : TPollThread(pauseMs), window_(window), device_(device)
 {
 }
 
@@ -84,27 +89,13 @@ void TLinja_event::Resume()
         start();
 }
 
-void TLinja_event::Terminate()
+void TLinja_event::Step()
 {
-    {
-        std::lock_guard<std::mutex> g(lock_);
-        stop_ = true;
-    }
-    wake_.notify_all();
-    wait();
-}
-
-void TLinja_event::run()
-{
-    std::unique_lock<std::mutex> g(lock_);
-    while (!stop_) {
-        if (watching_) {
-            const uint32_t bits = device_->PollCommEvent();
-            if (bits != 0)
-                PostMessage(window_, WM_COMMPORT_EVENT, 0, qintptr(bits));
-        }
-        wake_.wait_for(g, PauseOf(pause_), [this] { return stop_; });
-    }
+    if (!watching_)
+        return;
+    const uint32_t bits = device_->PollCommEvent();
+    if (bits != 0)
+        PostMessage(window_, WM_COMMPORT_EVENT, 0, qintptr(bits));
 }
 
 TCommPort::TCommPort(QObject* owner) : QObject(owner), window_(new TCommPortWindow(this))

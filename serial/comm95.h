@@ -16,58 +16,70 @@
 class PostedMessage;
 class TCommPortWindow;
 
-// Posts WM_COMMPORT_TICK to the component's hidden window every pause ms. A
-// tick is posted only when the last one has been handled (TickHandled), so
-// ticks never pile up behind a busy or nested event loop.
-class Tsarja_event : public QThread
+// A thread that calls Step() every pause ms (a zero pause as 1 ms) until
+// Terminate(), which wakes it from its pause at once. Step() runs in the
+// thread with the loop's lock held. A derived class calls Terminate() in its
+// own destructor, before its members go.
+class TPollThread : public QThread
 {
 public:
-    Tsarja_event(QObject* window, int pauseMs);
-    ~Tsarja_event() override;
     void SetPause(int ms) { pause_ = ms; }
-    // Asks the thread to end and waits for it.
+    // Asks the thread to end and waits for it; returns at once when the
+    // thread never ran.
     void Terminate();
-    // Called by the window after it handled a tick: the next one may be posted.
-    void TickHandled() { outstanding_ = false; }
 
 protected:
+    explicit TPollThread(int pauseMs) : pause_(pauseMs) {}
+    // One round of the loop.
+    virtual void Step() = 0;
     void run() override;
 
 private:
-    QObject* window_;
     std::atomic<int> pause_;
-    std::atomic<bool> outstanding_{false};
     std::mutex lock_;
     std::condition_variable wake_;
     bool stop_ = false;
 };
 
+// Posts WM_COMMPORT_TICK to the component's hidden window every pause ms. A
+// tick is posted only when the last one has been handled (TickHandled), so
+// ticks never pile up behind a busy or nested event loop.
+class Tsarja_event : public TPollThread
+{
+public:
+    Tsarja_event(QObject* window, int pauseMs);
+    ~Tsarja_event() override;
+    // Called by the window after it handled a tick: the next one may be posted.
+    void TickHandled() { outstanding_ = false; }
+
+protected:
+    void Step() override;
+
+private:
+    QObject* window_;
+    std::atomic<bool> outstanding_{false};
+};
+
 // Watches the port's events while watching is on and posts WM_COMMPORT_EVENT
 // with the event bits; pauses pause ms between polls. Created with every
 // background open, started only for a non-empty event mask.
-class TLinja_event : public QThread
+class TLinja_event : public TPollThread
 {
 public:
     TLinja_event(QObject* window, SerialDevice* device, int pauseMs);
     ~TLinja_event() override;
-    void SetPause(int ms) { pause_ = ms; }
     // Starts the thread if needed and lets it watch.
     void Resume();
     // Keeps the thread but stops it from watching.
     void Suspend() { watching_ = false; }
-    void Terminate();
 
 protected:
-    void run() override;
+    void Step() override;
 
 private:
     QObject* window_;
     SerialDevice* device_;
-    std::atomic<int> pause_;
     std::atomic<bool> watching_{false};
-    std::mutex lock_;
-    std::condition_variable wake_;
-    bool stop_ = false;
 };
 
 class TCommPort : public QObject

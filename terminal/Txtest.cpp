@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "serial/comm95.h"
 #include "shell/pohja.h"
+#include "terminal/portoptions.h"
 #include "ui_Txtest.h"
 
 #include <QCloseEvent>
@@ -126,20 +127,7 @@ void Ttxtestfrm::ApplySettings()
 {
     CommPort1->SetPortin_nro(TCommPort::TPortnro(Selected(ui->portinnro)));
     CommPort1->SetBaudrate(TCommPort::TBaudRate(Selected(ui->nopeus)));
-    switch (Selected(ui->kattely)) {
-    case 1:
-        CommPort1->SetRTSmode(TCommPort::rtsHANDSHAKE);
-        CommPort1->SetKattely(TCommPort::fcNone);
-        break;
-    case 2:
-        CommPort1->SetRTSmode(TCommPort::rtsDISABLE);
-        CommPort1->SetKattely(TCommPort::fcXONXOFF);
-        break;
-    default:
-        CommPort1->SetRTSmode(TCommPort::rtsDISABLE);
-        CommPort1->SetKattely(TCommPort::fcNone);
-        break;
-    }
+    ApplyHandshake(*CommPort1, Selected(ui->kattely)); // None, Hardware, Software
     CommPort1->Setpariteetti(TCommPort::TParityBits(Selected(ui->parity)));
     CommPort1->SetDatabits(Selected(ui->databits) == 0 ? TCommPort::db_7_Seven
                                                        : TCommPort::db_8_Eight);

@@ -34,12 +34,23 @@ QString DecimalSeparator()
     return QLocale().decimalPoint();
 }
 
-// The delay text as seconds; ok false when it is not a number.
+// The delay text as seconds; ok false when it is not a finite number.
 double ParseDelay(const QString& text, bool* ok)
 {
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toDouble(text.trimmed(), ok);
+    const double seconds = locale.toDouble(text.trimmed(), ok);
+    if (*ok && !std::isfinite(seconds))
+        *ok = false;
+    return seconds;
+}
+
+// The delay text as seconds, 0 when it is not a finite number.
+double DelayOrZero(const QString& text)
+{
+    bool ok = false;
+    const double seconds = ParseDelay(text, &ok);
+    return ok ? seconds : 0;
 }
 
 } // namespace
@@ -168,7 +179,7 @@ void TLahetys::ScheduleRepeat(Tterminaali* caller)
         return;
     bool ok = false;
     const double seconds = ParseDelay(ui->aika_vali->text(), &ok);
-    if (!ok || !std::isfinite(seconds)) {
+    if (!ok) {
         MessageBox(
             QStringLiteral("'%1' is not a valid floating point value").arg(ui->aika_vali->text()),
             QString(), MsgButtons::Ok, MsgIcon::Error);
@@ -308,10 +319,7 @@ bool TLahetys::DelayKey(QKeyEvent* key)
 
 void TLahetys::ApplyDelay()
 {
-    bool ok = false;
-    double seconds = ParseDelay(ui->aika_vali->text(), &ok);
-    if (!ok || !std::isfinite(seconds))
-        seconds = 0;
+    double seconds = DelayOrZero(ui->aika_vali->text());
     if (seconds < 0.2) {
         seconds = 0.2;
         ui->aika_vali->setText(DefaultDelayText());
@@ -324,10 +332,7 @@ void TLahetys::ApplyDelay()
 
 void TLahetys::StepDelay(int tenths)
 {
-    bool ok = false;
-    double seconds = ParseDelay(ui->aika_vali->text(), &ok);
-    if (!ok || !std::isfinite(seconds))
-        seconds = 0;
+    double seconds = DelayOrZero(ui->aika_vali->text());
     // Whole tenths, so repeated steps do not drift away from one decimal.
     long long steps = std::llround(seconds * 10.0) + tenths;
     if (tenths < 0 && steps < 2)

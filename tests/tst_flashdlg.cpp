@@ -47,6 +47,24 @@ void ChooseFile(QWidget* dialog, const QString& path)
     dialog->findChild<QPushButton*>(QStringLiteral("Luetiedosto"))->click();
 }
 
+// Notes whether a widget was ever disabled while it was watched.
+class DisableWatch : public QObject
+{
+public:
+    explicit DisableWatch(QWidget* w) : w_(w) { w->installEventFilter(this); }
+    bool sawDisabled = false;
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == w_ && e->type() == QEvent::EnabledChange && !w_->isEnabled())
+            sawDisabled = true;
+        return false;
+    }
+
+private:
+    QWidget* w_;
+};
+
 void Write(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -89,6 +107,7 @@ class TstFlashDlg : public QObject
         QStringList texts;
         int loaderMax = 0; // highest position the loader bar showed
         int fileMax = 0;
+        bool cancelDisabled = false; // the erase report reached the dialog
     };
 
     void TypeKey(QWidget* dlg, const QString& k4 = QStringLiteral("not read"))
@@ -114,11 +133,13 @@ class TstFlashDlg : public QObject
                 [&run](int v) { run.loaderMax = qMax(run.loaderMax, v); });
         connect(Get<QProgressBar>(&dlg, "prog_bar"), &QProgressBar::valueChanged, this,
                 [&run](int v) { run.fileMax = qMax(run.fileMax, v); });
+        DisableWatch cancel(Get<QPushButton>(&dlg, "peruuta"));
         RecordingAnswerer answers;
         Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
         if (!SpinUntil([&] { return !dlg.Running(); }, 180000))
             qWarning("the run did not end");
         run.texts = answers.Texts();
+        run.cancelDisabled = cancel.sawDisabled;
         return run;
     }
 
@@ -364,6 +385,7 @@ private slots:
         QCOMPARE(report.loaderBaud, 38400); // the slow loader, always
         QCOMPARE(run.loaderMax, CMassFlash::kLoaderLength);
         QVERIFY(run.fileMax > 0);
+        QVERIFY(run.cancelDisabled);
     }
 
     // An image whose last key bytes are a fourth field of their own is
@@ -377,6 +399,7 @@ private slots:
         const Run run = FlashWith(sim, MakeKff(flashfixture::Srec(flashfixture::Bytes(100, 1)),
                                                flashfixture::kMagic, other, flashfixture::kInit));
         QCOMPARE(run.texts, QStringList{CMassFlash::ResultText(FLASH_WRONG_KEY)});
+        QVERIFY(!run.cancelDisabled);
         QCOMPARE(sim.Snapshot().syncBytes, 0);
     }
 

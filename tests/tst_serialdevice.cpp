@@ -63,6 +63,15 @@ class TstSerialDevice : public QObject
     Q_OBJECT
     TempProgramIni ini_;
 
+    // A termios device opened as COM1 on pty; null when that failed.
+    std::unique_ptr<SerialDevice> OpenCom1(const PtyPair& pty)
+    {
+        if (!ini_.MapCom(1, pty.SlavePath()))
+            return nullptr;
+        std::unique_ptr<SerialDevice> d = CreateSerialDevice();
+        return d->Open(1, nullptr) ? std::move(d) : nullptr;
+    }
+
 private slots:
     void init() { ini_.Remove(); }
 
@@ -226,9 +235,8 @@ private slots:
     {
         QFETCH(uint32_t, rate);
         PtyPair pty;
-        QVERIFY(ini_.MapCom(1, pty.SlavePath()));
-        auto d = CreateSerialDevice();
-        QVERIFY(d->Open(1, nullptr));
+        auto d = OpenCom1(pty);
+        QVERIFY(d);
         Dcb dcb;
         QVERIFY(d->GetCommState(&dcb));
         dcb.BaudRate = rate;
@@ -243,9 +251,8 @@ private slots:
     void refusalKeepsOldSettings()
     {
         PtyPair pty;
-        QVERIFY(ini_.MapCom(1, pty.SlavePath()));
-        auto d = CreateSerialDevice();
-        QVERIFY(d->Open(1, nullptr));
+        auto d = OpenCom1(pty);
+        QVERIFY(d);
         Dcb dcb;
         QVERIFY(d->GetCommState(&dcb));
         dcb.BaudRate = 19200;
@@ -266,9 +273,8 @@ private slots:
     {
         // Parity checking is on; no byte may turn into a NUL or be doubled.
         PtyPair pty;
-        QVERIFY(ini_.MapCom(1, pty.SlavePath()));
-        auto d = CreateSerialDevice();
-        QVERIFY(d->Open(1, nullptr));
+        auto d = OpenCom1(pty);
+        QVERIFY(d);
         Dcb dcb;
         QVERIFY(d->GetCommState(&dcb));
         dcb.fParity = true;
@@ -286,9 +292,8 @@ private slots:
     void readWaitsOnlyWhenAsked()
     {
         PtyPair pty;
-        QVERIFY(ini_.MapCom(1, pty.SlavePath()));
-        auto d = CreateSerialDevice();
-        QVERIFY(d->Open(1, nullptr));
+        auto d = OpenCom1(pty);
+        QVERIFY(d);
         CommTimeouts t;
         t.ReadIntervalTimeout = MAXDWORD;
         QVERIFY(d->SetCommTimeouts(t));
@@ -313,9 +318,8 @@ private slots:
     void writeGoesPendingAndCompletes()
     {
         PtyPair pty;
-        QVERIFY(ini_.MapCom(1, pty.SlavePath()));
-        auto d = CreateSerialDevice();
-        QVERIFY(d->Open(1, nullptr));
+        auto d = OpenCom1(pty);
+        QVERIFY(d);
         const QByteArray big(400000, 'q');
         WriteResult w = d->StartWrite(big);
         QCOMPARE(int(w.status), int(IoStatus::Pending));
@@ -337,9 +341,8 @@ private slots:
     void hangUpIsAHardError()
     {
         PtyPair pty;
-        QVERIFY(ini_.MapCom(1, pty.SlavePath()));
-        auto d = CreateSerialDevice();
-        QVERIFY(d->Open(1, nullptr));
+        auto d = OpenCom1(pty);
+        QVERIFY(d);
         QCOMPARE(int(d->StartRead(10).status), int(IoStatus::Done));
         pty.CloseMaster();
         QCOMPARE(int(d->StartRead(10).status), int(IoStatus::Failed));
@@ -351,9 +354,8 @@ private slots:
     void purgeEmptiesInput()
     {
         PtyPair pty;
-        QVERIFY(ini_.MapCom(1, pty.SlavePath()));
-        auto d = CreateSerialDevice();
-        QVERIFY(d->Open(1, nullptr));
+        auto d = OpenCom1(pty);
+        QVERIFY(d);
         QVERIFY(pty.Write("old bytes"));
         QVERIFY(SpinUntil([&] { return d->InputQueueCount() == 9; }, 20000));
         QVERIFY(d->PurgeComm(PURGE_RXCLEAR | PURGE_TXCLEAR));
@@ -365,9 +367,8 @@ private slots:
     void ptyHasNoModemLines()
     {
         PtyPair pty;
-        QVERIFY(ini_.MapCom(1, pty.SlavePath()));
-        auto d = CreateSerialDevice();
-        QVERIFY(d->Open(1, nullptr));
+        auto d = OpenCom1(pty);
+        QVERIFY(d);
         QVERIFY(!d->EscapeCommFunction(SETDTR));
         // Settings still apply: the lines are not part of the read-back.
         Dcb dcb;
