@@ -71,8 +71,8 @@ long RssKb()
 }
 
 // The most resident memory the process has held: the kernel's high-water
-// mark, or the most this benchmark saw, whichever is more (the kernel's mark
-// trails the resident size a little).
+// mark, or the most this benchmark saw at its prints, whichever is more (the
+// kernel's mark trails the resident size a little).
 long g_peakSeen = 0;
 
 long PeakKb()
@@ -171,7 +171,9 @@ void PrintSummary(const DeviceShare& share, qint64 received, qint64 maxBacklog, 
                 received / wire, received * 10 / wire);
     std::printf("program cpu %.2f s = %.2f%% of one core (device process %.2f%%)\n", cpu,
                 100 * cpu / wire, 100 * (share.cpuMicros / 1e6) / wire);
-    std::printf("rss %ld -> %ld kB, peak %ld kB\n", rss0, RssKb(), PeakKb());
+    const long rss = RssKb();
+    g_peakSeen = qMax(g_peakSeen, rss);
+    std::printf("rss %ld -> %ld kB, peak %ld kB\n", rss0, rss, PeakKb());
 }
 
 void RunPhase(const Phase& p, DeviceShare& share, Tterminaali& t, qint64& received)
@@ -199,9 +201,9 @@ void RunPhase(const Phase& p, DeviceShare& share, Tterminaali& t, qint64& receiv
     QObject::connect(&sample, &QTimer::timeout, &loop, [&] {
         const qint64 sent = share.sent;
         maxBacklog = qMax(maxBacklog, sent - received);
-        g_peakSeen = qMax(g_peakSeen, RssKb());
         if (clock.elapsed() >= nextPrint) {
             const double secs = clock.elapsed() / 1000.0;
+            g_peakSeen = qMax(g_peakSeen, RssKb());
             std::printf("%6.0f %12lld %12lld %10lld %7.2f%% %7.2f%% %9ld %10d %10lld\n", secs,
                         (long long)sent, (long long)received, (long long)(sent - received),
                         100 * (CpuSeconds() - cpu0) / secs, 100 * (share.cpuMicros / 1e6) / secs,
