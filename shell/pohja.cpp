@@ -524,7 +524,9 @@ void TPohjafrm::PlaceFlashDialog(QMdiSubWindow* sub, int fromHeight)
     int top = fromHeight / 2 - sub->height() / 2;
     if (top > ui->SpeedPanel->height())
         top -= ui->SpeedPanel->height();
-    sub->move(frameGeometry().width() / 2 - sub->width() / 2, top);
+    // In a main window smaller than the dialog, centring would push its left
+    // and top edges, and the controls there, out of reach.
+    sub->move(qMax(0, frameGeometry().width() / 2 - sub->width() / 2), qMax(0, top));
 }
 
 // The builder of definition files joins here once it exists.

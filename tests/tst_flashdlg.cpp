@@ -471,6 +471,26 @@ private slots:
         QCOMPARE(texts.at(2), QStringLiteral("User interrupted flashing!"));
     }
 
+    // In a main window narrower and lower than the dialog it opens at the
+    // left and top edges instead of centred off the edges, so all of it can
+    // be reached.
+    void placedWithinSmallMainWindow()
+    {
+        TPohjafrm main(QStringList{QStringLiteral("kelvat3")});
+        Pohjafrm = &main;
+        main.showNormal();
+        main.resize(300, 200);
+        main.OpenSingleFlash();
+        QPointer<TCSingleFlashDlg> dlg = CSingleFlashDlg;
+        QVERIFY(dlg);
+        const QWidget* sub = dlg->parentWidget();
+        QVERIFY(sub);
+        QVERIFY(sub->width() > 300);
+        QCOMPARE(sub->pos(), QPoint(0, 0));
+        delete sub;
+        QVERIFY(dlg.isNull());
+    }
+
     // Opening the dialog disables the five buttons of the tool-button rule,
     // a second command brings the same dialog back, and closing it enables
     // them again and clears the global.
