@@ -9,6 +9,7 @@
 #include "shell/pohja.h"
 #include "support/answerer.h"
 #include "support/flashfixture.h"
+#include "support/testfiles.h"
 #include "support/pty.h"
 
 #include <QCheckBox>
@@ -67,16 +68,7 @@ private:
 
 void Write(const QString& path, const QByteArray& bytes)
 {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray Read(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
+    QVERIFY(WriteFile(path, bytes));
 }
 } // namespace
 
@@ -361,7 +353,7 @@ private slots:
         Get<QLineEdit>(&dlg, "key_id1")->setText(QStringLiteral("bad"));
         RecordingAnswerer answers;
         Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
-        QCOMPARE(Read(ini_), QByteArray("[Single Flash]\r\nSerial port=7\r\nDirectory=") +
+        QCOMPARE(ReadAll(ini_), QByteArray("[Single Flash]\r\nSerial port=7\r\nDirectory=") +
                                  dir_->path().toLocal8Bit() + "\r\n");
     }
 

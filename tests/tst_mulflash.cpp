@@ -7,6 +7,7 @@
 #include "shell/pohja.h"
 #include "support/answerer.h"
 #include "support/flashfixture.h"
+#include "support/testfiles.h"
 #include "support/pty.h"
 #include "terminal/terminal.h"
 #include "terminal/transmit.h"
@@ -28,16 +29,7 @@ namespace
 {
 void Write(const QString& path, const QByteArray& bytes)
 {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray Read(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
+    QVERIFY(WriteFile(path, bytes));
 }
 
 using Fault = ModemSimConfig::Fault;
@@ -166,14 +158,14 @@ private slots:
         Write(ini_, "[Multi Flash]\r\nDirectory=" + dir_->path().toLocal8Bit() +
                         "\r\nFilename=modem.a20\r\nEnable 2=1\r\n");
         QFile::remove(file);
-        const QByteArray before = Read(ini_);
+        const QByteArray before = ReadAll(ini_);
         TCMultiFlashDlg dlg;
         QVERIFY(Get<QPushButton>(&dlg, "Flash_tiedosto")->isEnabled());
         RecordingAnswerer answers;
         Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
         QCOMPARE(answers.Texts(), QStringList{QStringLiteral("File ") + file +
                                               QStringLiteral(" does not exists !!!")});
-        QCOMPARE(Read(ini_), before);
+        QCOMPARE(ReadAll(ini_), before);
         QVERIFY(!dlg.Running());
     }
 
@@ -222,7 +214,7 @@ private slots:
         QCOMPARE(
             ini.ReadString(QStringLiteral("Multi Flash"), QStringLiteral("Directory"), QString()),
             dir_->path());
-        QCOMPARE(Read(ini_),
+        QCOMPARE(ReadAll(ini_),
                  QByteArray("[Multi Flash]\r\nSerial port=0\r\nDirectory=") +
                      dir_->path().toLocal8Bit() +
                      "\r\nFilename=modem.a20\r\nEnable 1=0\r\nEnable 2=1\r\nEnable 3=0\r\n"

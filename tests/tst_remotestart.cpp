@@ -8,6 +8,7 @@
 #include "shell/pohja.h"
 #include "support/answerer.h"
 #include "support/flashfixture.h"
+#include "support/testfiles.h"
 #include "support/pty.h"
 
 #include <QCryptographicHash>
@@ -84,7 +85,7 @@ private slots:
         qputenv("KELVAT_INSTALL", install.toLocal8Bit());
         data_ = flashfixture::Bytes(2500, 21);
         file_ = dir_->filePath(QStringLiteral("modem.a20"));
-        QVERIFY(flashfixture::WriteFile(file_, flashfixture::Srec(data_)));
+        QVERIFY(WriteFile(file_, flashfixture::Srec(data_)));
     }
 
     void cleanup()

@@ -1,4 +1,5 @@
 #include "support/flashfixture.h"
+#include "support/testfiles.h"
 
 #include "platform/ini.h"
 
@@ -82,10 +83,5 @@ bool MapPort(const QString& iniPath, int n, const QString& device)
     return ini.WriteString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(n), device);
 }
 
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 } // namespace flashfixture

@@ -29,6 +29,5 @@ QByteArray Srec(const QByteArray& data);
 QString UseTestFolder(const QString& folder);
 // Sets "COMn" to device in [Ports] of the ini file at iniPath.
 bool MapPort(const QString& iniPath, int n, const QString& device);
-bool WriteFile(const QString& path, const QByteArray& bytes);
 
 } // namespace flashfixture
