@@ -167,7 +167,13 @@ bool Tpiirtopohja::PropertyVisible(int mask) const
 
 bool Tpiirtopohja::MobileRoutesMode() const
 {
-    return ui->MobileRoutes1->isChecked();
+    return MobileRoutes;
+}
+
+void Tpiirtopohja::SetMobileRoutes(bool on)
+{
+    MobileRoutes = on;
+    ui->MobileRoutes1->setChecked(on);
 }
 
 // ---------------------------------------------------------------- lifecycle
