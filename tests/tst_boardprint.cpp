@@ -91,15 +91,17 @@ class TstBoardPrint : public QObject
         return printer;
     }
 
-    // Prints the graph of net_ and gives the PDF's file name.
-    QString Graph(const QByteArray& project, bool mobileRoutes)
+    // Prints the graph of net_ and gives the PDF's file name; a sample name
+    // keeps the printout (KeepSample).
+    QString Graph(const QByteArray& project, bool mobileRoutes, const QString& sample = {})
     {
         QString file;
         auto printer = Pdf(file);
         BoardPrint print(net_, BoardFont(), project);
         print.MobileRoutes = mobileRoutes;
         [&] { QCOMPARE(print.PrintGraph(*printer), PrintResult::Printed); }();
-        KeepSample(file, "graph");
+        if (!sample.isEmpty())
+            KeepSample(file, sample);
         return file;
     }
 
@@ -205,6 +207,41 @@ private slots:
         for (const PdfImage& image : images)
             masks += image.Mask;
         QCOMPARE(masks, 2);
+    }
+
+    // A board of the usual size: a master, three repeaters and their modems
+    // print at a scale between 2 and 2.5 with the bitmaps ending in 2, every
+    // printed modem with its bitmap and its name. (The README shows it.)
+    void boardOfTheUsualSize()
+    {
+        QString file;
+        auto probe = Pdf(file);
+        const Page page = PageOf(*probe, true);
+        const int bottom = int((page.size.height() - 255) / 2.3) - 99; // sy = 2.3
+        Modem* master = Add("Master", 500, 60);
+        net_.Master = master;
+        const QList<QPoint> repeaters{{150, bottom / 2}, {500, bottom / 2}, {850, bottom / 2}};
+        const QList<QPoint> leaves{{50, bottom}, {300, bottom}, {950, bottom}};
+        QStringList names{"Master"};
+        for (int i = 0; i < 3; ++i) {
+            Modem* r = Add(("Rep" + QByteArray::number(i + 1)).constData(), repeaters[i].x(),
+                           repeaters[i].y());
+            r->RouteParent = master;
+            Modem* leaf = Add(("Site" + QByteArray::number(i + 1)).constData(), leaves[i].x(),
+                              leaves[i].y());
+            leaf->RouteParent = r;
+            names << QString::fromLatin1(r->Name) << QString::fromLatin1(leaf->Name);
+        }
+        Add("Walker", 700, bottom / 2, true)->MobileParent = master;
+        const QString graph = Graph("Pipeline north", false, "graph");
+        const QString text = PdfText(graph);
+        for (const QString& name : names)
+            QVERIFY2(text.contains(name), qPrintable(name));
+        QVERIFY(!text.contains("Walker"));
+        const QList<PdfImage> images = PdfImages(graph);
+        QCOMPARE(images.size(), 14); // seven bitmaps, each with its mask
+        for (const PdfImage& image : images)
+            QCOMPARE(QSize(image.Width, image.Height), QSize(60, 100));
     }
 
     void scaleThreeWhenThreeAndAHalfDoesNotFit()
