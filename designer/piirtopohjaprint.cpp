@@ -4,6 +4,7 @@
 #include "designer/boardprint.h"
 #include "designer/piirtopohja.h"
 #include "designer/printchoice.h"
+#include "designer/propertysheet.h"
 #include "platform/message.h"
 #include "shell/pohja.h"
 #include "ui_kuva.h"
@@ -11,6 +12,7 @@
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <memory>
 
 namespace
 {
@@ -61,6 +63,16 @@ BoardPrint Tpiirtopohja::MakePrint() const
     // The project's name is not kept on the board yet.
     BoardPrint print(*this, font(), QByteArray());
     print.MobileRoutes = MobileRoutesMode();
+    // One sheet for the job, so that modems of one type read their
+    // definition file once.
+    auto sheet = std::make_shared<PropertySheet>();
+    print.Rows = [this, sheet](const Modem& modem) {
+        sheet->Prepare(modem, Types.Folder(), SecurityLevel, SingleMode, FactoryMode());
+        QList<PrintRow> rows;
+        for (const PropertyRow& row : sheet->Rows())
+            rows.append({row.Label, row.Value});
+        return rows;
+    };
     return print;
 }
 

@@ -6,6 +6,7 @@
 #include "shell/pohja.h"
 #include "support/answerer.h"
 #include "support/pdftools.h"
+#include "support/testfiles.h"
 #include "ui_kuva.h"
 
 #include <QFile>
@@ -50,6 +51,7 @@ private slots:
     {
         qputenv("KELVAT_INI", dir_.filePath("prog.ini").toLocal8Bit());
         qputenv("KELVAT_INSTALL", dir_.filePath("none.ini").toLocal8Bit());
+        qputenv("KELVAT_KMF_DIR", TestDataPath("props").toLocal8Bit());
     }
 
     void init()
@@ -114,16 +116,39 @@ private slots:
         QVERIFY(!QFile::exists(output_));
     }
 
+    // The rows come from each modem's definition file, as the properties
+    // dialog lists them: the factory parameter only at level 9.
     void activeModemsProperties()
     {
-        Add("First", 10, 10);
-        board_->ActiveModem = Add("Second", 100, 10);
+        Modem* first = Add("First", 10, 10);
+        first->TypeFile = "tri";
+        first->ModemAddress = 300;
+        for (const char* value : {"7", "9", "3"})
+            first->SetParameter('B', '5', value, 1, true);
+        Modem* second = Add("Second", 100, 10);
+        second->ModemAddress = 200;
+        board_->ActiveModem = second;
         ChooseFile("modem.pdf");
         board_->Form()->Tulostaominaisuudet1->trigger();
         QCOMPARE(PdfInfo(output_).value("Title"), QString("Properties of modem"));
+        QString text = PdfText(output_).simplified();
+        QVERIFY2(text.contains("Name: Second Terminal address:") &&
+                     text.contains("Modem address: 200"),
+                 qPrintable(text));
+        QVERIFY(!text.contains("First"));
+
         ChooseFile("all.pdf");
         board_->Form()->Properties1->trigger();
         QCOMPARE(PdfInfo(output_).value("Title"), QString("List of modem properties"));
+        text = PdfText(output_).simplified();
+        QVERIFY2(text.contains("Modem address: 300 Power: 7 Timeout: 9 Name: Second"),
+                 qPrintable(text));
+        QVERIFY(!text.contains("Trim"));
+        board_->SecurityLevel = 9;
+        board_->Form()->Properties1->trigger();
+        text = PdfText(output_).simplified();
+        QVERIFY2(text.contains("Timeout: 9 FACTORY SETTINGS ****** Trim: 3 Name: Second"),
+                 qPrintable(text));
     }
 
     void jobThatCannotStartIsReported()
