@@ -1,6 +1,7 @@
 #pragma once
-// The one message and question function of the program. The program shows a
-// modal box; tests install an answerer that records the request and answers.
+// The one message and question function of the program. The core only asks;
+// whoever installed the answerer shows the box (the program's presenter) or
+// answers it (a test's recorder).
 #include <QString>
 #include <functional>
 
@@ -18,13 +19,19 @@ struct MessageRequest {
 // Shows text and returns the answer. May be called from any thread: off the
 // main thread the call waits until the main thread has shown the box and the
 // user (or the test answerer) has answered. An empty caption means "Kelvat 3".
+// With no answerer installed the text goes to the warning log and the answer
+// is the one of a box closed by its frame.
 MsgAnswer MessageBox(const QString& text, const QString& caption = QString(),
                      MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None);
 
 // The platform's simple message dialog: text, OK button, the application title.
 void ShowMessage(const QString& text);
 
-// Tests: every request goes to answerer (called in the main thread) instead of a
-// box. An empty function restores the real boxes.
+// The answer of a box closed by its frame: its last button's.
+MsgAnswer ClosedBoxAnswer(MsgButtons buttons);
+
+// The hook: every request goes to answerer, called in the main thread. The
+// program installs its box presenter at start; a test installs its recorder
+// and puts back the answerer this returns. An empty function removes it.
 using MessageAnswerer = std::function<MsgAnswer(const MessageRequest&)>;
-void SetMessageAnswerer(MessageAnswerer answerer);
+MessageAnswerer SetMessageAnswerer(MessageAnswerer answerer);

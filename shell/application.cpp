@@ -1,5 +1,6 @@
 #include "shell/application.h"
 
+#include "host/messagepresenter.h"
 #include "platform/message.h"
 
 #include <exception>
@@ -8,6 +9,7 @@ KelvatApplication::KelvatApplication(int& argc, char** argv) : QApplication(argc
 {
     setApplicationName(QStringLiteral("Kelvat 3"));
     setApplicationDisplayName(QStringLiteral("Kelvat 3"));
+    InstallMessagePresenter();
 }
 
 bool KelvatApplication::notify(QObject* receiver, QEvent* e)

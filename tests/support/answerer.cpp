@@ -2,7 +2,7 @@
 
 RecordingAnswerer::RecordingAnswerer(MsgAnswer answer) : default_(answer)
 {
-    SetMessageAnswerer([this](const MessageRequest& r) {
+    previous_ = SetMessageAnswerer([this](const MessageRequest& r) {
         seen_.append(r);
         return queued_.isEmpty() ? default_ : queued_.takeFirst();
     });
@@ -10,7 +10,7 @@ RecordingAnswerer::RecordingAnswerer(MsgAnswer answer) : default_(answer)
 
 RecordingAnswerer::~RecordingAnswerer()
 {
-    SetMessageAnswerer(MessageAnswerer());
+    SetMessageAnswerer(std::move(previous_));
 }
 
 QStringList RecordingAnswerer::Texts() const

@@ -10,7 +10,7 @@ class RecordingAnswerer
 public:
     // Installs itself; every question gets `answer` unless Push() queued others.
     explicit RecordingAnswerer(MsgAnswer answer = MsgAnswer::Ok);
-    ~RecordingAnswerer();  // restores the real boxes
+    ~RecordingAnswerer();  // puts back the answerer it replaced
 
     void Push(MsgAnswer next) { queued_.append(next); }  // answers in order, then the default
     QStringList Texts() const;
@@ -18,6 +18,7 @@ public:
     void Clear() { seen_.clear(); }
 
 private:
+    MessageAnswerer previous_;
     MsgAnswer default_;
     QList<MsgAnswer> queued_;
     QList<MessageRequest> seen_;
