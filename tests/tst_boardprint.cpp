@@ -171,7 +171,9 @@ private slots:
 
     void mobilesOnlyInMobileMode()
     {
-        Modem* walker = Add("Walker", 10, 10, true); // first in the list
+        // First in the list and far off: outside mobile-routes mode it
+        // neither prints nor widens the extent.
+        Modem* walker = Add("Walker", 3000, 10, true);
         Modem* master = Add("Master", 100, 40);
         Modem* rep = Add("Rep1", 300, 40);
         net_.Master = master;
@@ -182,8 +184,8 @@ private slots:
         print.MobileRoutes = true;
         QCOMPARE(print.PrintedModems(), (QList<const Modem*>{walker, master, rep}));
 
-        // A small network prints at 3.5 with the largest bitmaps; the mobile
-        // is opaque, the others have a see-through mask.
+        // The small network prints at 3.5 with the largest bitmaps; the
+        // mobile is opaque, the others have a see-through mask.
         QString normal = Graph("Demo net", false);
         QMap<QString, QString> info = PdfInfo(normal);
         QCOMPARE(info.value("Title"), QString("Network of modems"));
@@ -204,8 +206,10 @@ private slots:
         images = PdfImages(mobile);
         QCOMPARE(images.size(), 5);
         int masks = 0;
-        for (const PdfImage& image : images)
+        for (const PdfImage& image : images) {
             masks += image.Mask;
+            QCOMPARE(QSize(image.Width, image.Height), QSize(30, 50)); // scale about 1
+        }
         QCOMPARE(masks, 2);
     }
 
