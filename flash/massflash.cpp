@@ -285,8 +285,9 @@ int FlashRun::RequestFlashMode()
         const QString text = QStringLiteral(
             "But if leds are in order\r\nRTS CTS    TD         RD          CD\r\n"
             "RED NONE GREEN ORANGE RED\r\nYou may try to continue\r\n\r\nContinue anyway ?");
-        if (MessageBox(text, QStringLiteral("FLASH ERROR !!"), MsgButtons::YesNo,
-                       MsgIcon::Warning) != MsgAnswer::Yes)
+        // No by default: Enter must not flash a modem that did not agree.
+        if (MessageBox(text, QStringLiteral("FLASH ERROR !!"), MsgButtons::YesNo, MsgIcon::Warning,
+                       1) != MsgAnswer::Yes)
             return FLASH_NO_QXFLASH_REPLY;
     }
     Sleep(50);

@@ -25,6 +25,14 @@ MsgAnswer ShowBox(const MessageRequest& r)
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
+    static const QMessageBox::StandardButton order[] = {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No,
+                                                         QMessageBox::Cancel};
+    QList<QMessageBox::StandardButton> shown;
+    for (QMessageBox::StandardButton b : order) {
+        if (box.standardButtons() & b)
+            shown.append(b);
+    }
+    box.setDefaultButton(shown.value(r.defaultButton, shown.first()));
     switch (box.exec()) {
     case QMessageBox::Ok: return MsgAnswer::Ok;
     case QMessageBox::Yes: return MsgAnswer::Yes;

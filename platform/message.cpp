@@ -33,9 +33,11 @@ MsgAnswer ClosedBoxAnswer(MsgButtons buttons)
     return MsgAnswer::Ok;
 }
 
-MsgAnswer MessageBox(const QString& text, const QString& caption, MsgButtons buttons, MsgIcon icon)
+MsgAnswer MessageBox(const QString& text, const QString& caption, MsgButtons buttons, MsgIcon icon,
+                     int defaultButton)
 {
-    const MessageRequest r{text, caption.isEmpty() ? QStringLiteral("Kelvat 3") : caption, buttons, icon};
+    const MessageRequest r{text, caption.isEmpty() ? QStringLiteral("Kelvat 3") : caption, buttons, icon,
+                           defaultButton};
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread())
         return app ? AnswerInMainThread(r) : MsgAnswer::Ok;

@@ -576,6 +576,7 @@ void TestMassFlash::updateModeQuestion()
                                     "Continue anyway ?"));
     QCOMPARE(q.buttons, MsgButtons::YesNo);
     QCOMPARE(q.icon, MsgIcon::Warning);
+    QCOMPARE(q.defaultButton, 1); // No: Enter must not go on
     QVERIFY(o.report.endByte);
 }
 
