@@ -264,7 +264,7 @@ QString TCMultiFlashDlg::Summary(bool* failed)
     *failed = false;
     for (int i = 0; i < kPositions; ++i) {
         const int code = jobs_[i].ResultCode;
-        text += QStringLiteral("Port%1: %2\n").arg(i + 1).arg(CMassFlash::ResultText(code));
+        text += QStringLiteral("Port%1: %2\n").arg(i + 1).arg(jobs_[i].ResultMessage());
         *failed = *failed || Failed(code);
         threads_[i].reset(); // it has posted its done message and is returning
     }
