@@ -2,9 +2,15 @@
 
 #include "platform/message.h"
 
+#include <QList>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
+QList<QPointer<QMessageBox>> openBoxes;
+
 MsgAnswer ShowBox(const MessageRequest& r)
 {
     QMessageBox box;
@@ -33,7 +39,14 @@ MsgAnswer ShowBox(const MessageRequest& r)
             shown.append(b);
     }
     box.setDefaultButton(shown.value(r.defaultButton, shown.first()));
-    switch (box.exec()) {
+    if (r.closeAfterSeconds > 0) {
+        QTimer::singleShot(r.closeAfterSeconds * 1000, &box,
+                           [&box] { box.done(box.standardButton(box.defaultButton())); });
+    }
+    openBoxes.append(&box);
+    const int pressed = box.exec();
+    openBoxes.removeAll(&box);
+    switch (pressed) {
     case QMessageBox::Ok: return MsgAnswer::Ok;
     case QMessageBox::Yes: return MsgAnswer::Yes;
     case QMessageBox::No: return MsgAnswer::No;
@@ -47,4 +60,12 @@ MsgAnswer ShowBox(const MessageRequest& r)
 void InstallMessagePresenter()
 {
     SetMessageAnswerer(ShowBox);
+}
+
+void DismissMessageBoxes()
+{
+    for (const QPointer<QMessageBox>& box : openBoxes) {
+        if (box)
+            box->done(-1);
+    }
 }

@@ -15,6 +15,7 @@ struct MessageRequest {
     MsgButtons buttons;
     MsgIcon icon;
     int defaultButton = 0; // the button Enter presses: 0 the first, 1 the second, 2 the third
+    int closeAfterSeconds = 0; // > 0: the box answers its default button by itself after this long
 };
 
 // Shows text and returns the answer. May be called from any thread: off the
@@ -30,6 +31,10 @@ MsgAnswer MessageBox(const QString& text, const QString& caption = QString(),
 
 // The platform's simple message dialog: text, OK button, the application title.
 void ShowMessage(const QString& text);
+
+// An OK box for a run that nobody may be watching: it closes itself after
+// seconds, so that the run always ends.
+void ShowMessageFor(const QString& text, int seconds, MsgIcon icon = MsgIcon::None);
 
 // The answer of a box closed by its frame: its last button's.
 MsgAnswer ClosedBoxAnswer(MsgButtons buttons);

@@ -54,6 +54,18 @@ private slots:
         QCOMPARE(seen, caption);
         QCOMPARE(got, answer);
     }
+
+    // A box for an unattended run closes itself; a stopped run dismisses
+    // whatever box is open, answered as closed by its frame.
+    void boxesThatEndByThemselves()
+    {
+        QElapsedTimer t;
+        t.start();
+        ShowMessageFor(QStringLiteral("Port1: ERROR"), 1, MsgIcon::Warning);
+        QVERIFY(t.elapsed() >= 900);
+        QTimer::singleShot(50, [] { DismissMessageBoxes(); });
+        QCOMPARE(MessageBox(QStringLiteral("Continue anyway ?"), QString(), MsgButtons::YesNo), MsgAnswer::No);
+    }
 };
 
 QTEST_MAIN(TstMessagePresenter)
