@@ -140,10 +140,6 @@ public:
     QByteArray ModemFileName = "default.ksf";
     bool Named = false;
     int PrintTopMargin = 0;
-    // A configuration transfer or network test runs: modems may not be
-    // moved or deleted meanwhile.
-    bool TransferActive = false;
-    int TransferPhase = 0;
     ModemTypes Types;
     // The end of the rubber band while a connection runs.
     QPoint BandEnd;
