@@ -10,6 +10,7 @@
 // and the mouse handlers all use them.
 #include "designer/modemmodel.h"
 #include "designer/modemtypes.h"
+#include "designer/routes.h"
 #include "shell/mdichild.h"
 
 #include <QHash>
@@ -78,6 +79,16 @@ public:
     void MobileRoutes1Click();
     void Piirruudestaan1Click() { DrawNetwork(); }
 
+    // --- routes (piirtopohjaroutes.cpp)
+    // Brings the routes up to date and shows the tables and marks.
+    void Reitit1Click();
+    // Show route on the current modem / on the active modem.
+    void Nytreitti1Click();
+    void NytReitti2Click();
+    // The figures show the route tables and marks the model holds.
+    void SyncRouteViews();
+    bool VirtualRoutingMode() const;
+
     // --- definition files
     // Fills the four type submenus from the definition folder.
     void BuildModemTypeMenus();
@@ -143,6 +154,7 @@ public:
     bool TransferActive = false;
     int TransferPhase = 0;
     ModemTypes Types;
+    CRoutes Routes{*this};
     // The end of the rubber band while a connection runs.
     QPoint BandEnd;
 
