@@ -10,6 +10,7 @@
 // and the mouse handlers all use them.
 #include "designer/modemmodel.h"
 #include "designer/modemtypes.h"
+#include "designer/routes.h"
 #include "shell/mdichild.h"
 
 #include <QHash>
@@ -20,6 +21,8 @@
 class KuvaCanvas;
 class QAction;
 class QMenu;
+class QPrinter;
+class BoardPrint;
 class QPainter;
 class QScrollArea;
 class TKuvio;
@@ -53,8 +56,10 @@ public:
     // PropertyVisible of the model with the main window's factory mode.
     bool PropertyVisible(int mask) const;
     bool FactoryMode() const;
-    // "&Mobile routes" is checked.
+    // The model's mobile-route mode, which "&Mobile routes" shows checked.
     bool MobileRoutesMode() const;
+    // Sets the mode and the item's check mark; draws nothing.
+    void SetMobileRoutes(bool on);
 
     // --- the question about unsaved changes and the board's commands
     // With unsaved changes asks "Save changes ??"; false on Cancel (and when
@@ -78,6 +83,16 @@ public:
     void MobileRoutes1Click();
     void Piirruudestaan1Click() { DrawNetwork(); }
 
+    // --- routes (piirtopohjaroutes.cpp)
+    // Brings the routes up to date and shows the tables and marks.
+    void Reitit1Click();
+    // Show route on the current modem / on the active modem.
+    void Nytreitti1Click();
+    void NytReitti2Click();
+    // The figures show the route tables and marks the model holds.
+    void SyncRouteViews();
+    bool VirtualRoutingMode() const;
+
     // --- definition files
     // Fills the four type submenus from the definition folder.
     void BuildModemTypeMenus();
@@ -100,6 +115,17 @@ public:
     void DrawRubberBand(QPainter& painter, const Modem* source, int x, int y,
                         Qt::PenStyle style) const;
     void DrawSelectionFrame(QPainter& painter, const Modem* modem, const QColor& colour) const;
+
+    // --- printing (designer/piirtopohjaprint.cpp): each command asks for the
+    // printer through the print dialog, prints through BoardPrint and reports
+    // a job that could not start.
+    void Drawing1Click();
+    void Properties1Click();
+    void PrintSetup1Click();
+    void Print2Click();
+    void PrintGraph();
+    void PrintAllProperties();
+    void PrintModemProperties(const Modem* modem);
 
     // --- mouse and keys, in board coordinates (figures: image coordinates)
     void FormMouseDown(Qt::MouseButton button, QPoint pos);
@@ -138,11 +164,8 @@ public:
     QByteArray ModemFileName = "default.ksf";
     bool Named = false;
     int PrintTopMargin = 0;
-    // A configuration transfer or network test runs: modems may not be
-    // moved or deleted meanwhile.
-    bool TransferActive = false;
-    int TransferPhase = 0;
     ModemTypes Types;
+    CRoutes Routes{*this};
     // The end of the rubber band while a connection runs.
     QPoint BandEnd;
 
@@ -155,6 +178,7 @@ protected:
 private:
     void ConnectCommands();
     void ConnectMenus();
+    void ConnectPrintCommands();
     void FormCreate();
     void CreateCompanionForms();
     void OpenLatest();
@@ -177,6 +201,9 @@ private:
     void AutoscrollByMouse(QPoint pos);
     void UpdateCanvasSize();
     bool Shown(const Modem* modem) const;
+    BoardPrint MakePrint() const;
+    // The printer of the job through the print dialog; null when cancelled.
+    QPrinter* AskPrinter(const char* title, bool landscape);
 
     void FileMenuShow();
     void ModemMenuShow();
