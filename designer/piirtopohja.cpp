@@ -108,6 +108,9 @@ void Tpiirtopohja::ConnectCommands()
     on(ui->Deleteconnection1, &Tpiirtopohja::Deleteconnection1Click);
     on(ui->Master1, &Tpiirtopohja::Master1Click);
     on(ui->Ominaisuudet2, &Tpiirtopohja::Ominaisuudet2Click);
+    on(ui->Reitit1, &Tpiirtopohja::Reitit1Click);
+    on(ui->Nytreitti1, &Tpiirtopohja::Nytreitti1Click);
+    on(ui->NytReitti2, &Tpiirtopohja::NytReitti2Click);
     const auto show = [](QWidget* w) {
         if (w) {
             w->show();
@@ -118,6 +121,7 @@ void Tpiirtopohja::ConnectCommands()
     connect(ui->Projektiominaisuudet1, &QAction::triggered, this, [show] { show(prj_ominaisuus); });
     connect(ui->PopProperties1, &QAction::triggered, this, [show] { show(prj_ominaisuus); });
     ConnectMenus();
+    ConnectPrintCommands();
 }
 
 void Tpiirtopohja::ConnectMenus()
@@ -207,7 +211,7 @@ void Tpiirtopohja::CreateCompanionForms()
     // Owned by the board rather than the application, so that no dialog
     // outlives the board whose modems it points at.
     prj_ominaisuus = new Tprj_ominaisuus(nullptr);
-    ominaisuus = new Tominaisuus(nullptr);
+    ominaisuus = new Tominaisuus(this);
     suoja = new Tsuoja(nullptr);
     companions_[0] = prj_ominaisuus.data();
     companions_[1] = ominaisuus.data();
@@ -331,6 +335,7 @@ void Tpiirtopohja::DiscardFigure(TKuvio* figure)
         return;
     disconnect(figure, nullptr, this, nullptr);
     figure->SetShown(false);
+    figure->DropRouteList(); // its lines belong to the model, which goes now
     figure->deleteLater();
 }
 
@@ -423,6 +428,9 @@ void Tpiirtopohja::ModemPopupShow()
             a->setEnabled(false);
     } else {
         ui->Viiva1->setEnabled(!(clicked && clicked->IsMobile));
+        const bool shown = VirtualRoutingMode() && clicked && clicked->RouteListVisible();
+        ui->Nytreitti1->setText(shown ? QStringLiteral("&Hide route")
+                                      : QStringLiteral("&Show route"));
     }
     ui->Laheta2->setEnabled(true); // the board's port is closed between transfers
 }
@@ -492,6 +500,7 @@ void Tpiirtopohja::DrawNetwork()
 {
     if (Modems)
         ShowMobiles();
+    SyncRouteViews();
     UpdateCanvasSize();
     ui->canvas->update();
 }

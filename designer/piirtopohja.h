@@ -10,6 +10,7 @@
 // and the mouse handlers all use them.
 #include "designer/modemmodel.h"
 #include "designer/modemtypes.h"
+#include "designer/routes.h"
 #include "shell/mdichild.h"
 
 #include <QHash>
@@ -21,6 +22,8 @@ class KuvaCanvas;
 class QAction;
 class RecentFiles;
 class QMenu;
+class QPrinter;
+class BoardPrint;
 class QPainter;
 class QScrollArea;
 class TKuvio;
@@ -81,6 +84,16 @@ public:
     void MobileRoutes1Click();
     void Piirruudestaan1Click() { DrawNetwork(); }
 
+    // --- routes (piirtopohjaroutes.cpp)
+    // Brings the routes up to date and shows the tables and marks.
+    void Reitit1Click();
+    // Show route on the current modem / on the active modem.
+    void Nytreitti1Click();
+    void NytReitti2Click();
+    // The figures show the route tables and marks the model holds.
+    void SyncRouteViews();
+    bool VirtualRoutingMode() const;
+
     // --- definition files
     // Fills the four type submenus from the definition folder.
     void BuildModemTypeMenus();
@@ -128,6 +141,17 @@ public:
                         Qt::PenStyle style) const;
     void DrawSelectionFrame(QPainter& painter, const Modem* modem, const QColor& colour) const;
 
+    // --- printing (designer/piirtopohjaprint.cpp): each command asks for the
+    // printer through the print dialog, prints through BoardPrint and reports
+    // a job that could not start.
+    void Drawing1Click();
+    void Properties1Click();
+    void PrintSetup1Click();
+    void Print2Click();
+    void PrintGraph();
+    void PrintAllProperties();
+    void PrintModemProperties(const Modem* modem);
+
     // --- mouse and keys, in board coordinates (figures: image coordinates)
     void FormMouseDown(Qt::MouseButton button, QPoint pos);
     void FormMouseMove(QPoint pos);
@@ -167,11 +191,8 @@ public:
     // The board's file dialogs run modally as children named "OpenDialog1"
     // and "SaveDialog1", made afresh for every use.
     int PrintTopMargin = 0;
-    // A configuration transfer or network test runs: modems may not be
-    // moved or deleted meanwhile.
-    bool TransferActive = false;
-    int TransferPhase = 0;
     ModemTypes Types;
+    CRoutes Routes{*this};
     // The end of the rubber band while a connection runs.
     QPoint BandEnd;
 
@@ -184,6 +205,7 @@ protected:
 private:
     void ConnectCommands();
     void ConnectMenus();
+    void ConnectPrintCommands();
     void FormCreate();
     void CreateCompanionForms();
     void OpenLatest();
@@ -206,6 +228,9 @@ private:
     void AutoscrollByMouse(QPoint pos);
     void UpdateCanvasSize();
     bool Shown(const Modem* modem) const;
+    BoardPrint MakePrint() const;
+    // The printer of the job through the print dialog; null when cancelled.
+    QPrinter* AskPrinter(const char* title, bool landscape);
 
     void FileMenuShow();
     void ModemMenuShow();
