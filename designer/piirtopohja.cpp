@@ -12,7 +12,6 @@
 #include "shell/pohja.h"
 #include "ui_kuva.h"
 
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -67,6 +66,7 @@ void Tpiirtopohja::FormCreate()
     if (Pohjafrm)
         Pohjafrm->SwitchToolButtons(TPohjafrm::ToolEvent::BoardCreated);
     BuildModemTypeMenus();
+    CreatePort();
     firstShow_ = true;
 }
 
@@ -130,9 +130,6 @@ void Tpiirtopohja::ConnectMenus()
     // A menu's hint shows while its title is under the mouse.
     for (QMenu* m : findChildren<QMenu*>())
         m->menuAction()->setStatusTip(m->statusTip());
-    auto* ports = new QActionGroup(this);
-    for (QAction* a : ui->Porttinumero1->actions())
-        ports->addAction(a);
 }
 
 QList<QMenu*> Tpiirtopohja::MergedMenus() const
