@@ -171,7 +171,13 @@ bool Tpiirtopohja::PropertyVisible(int mask) const
 
 bool Tpiirtopohja::MobileRoutesMode() const
 {
-    return ui->MobileRoutes1->isChecked();
+    return MobileRoutes;
+}
+
+void Tpiirtopohja::SetMobileRoutes(bool on)
+{
+    MobileRoutes = on;
+    ui->MobileRoutes1->setChecked(on);
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -196,7 +202,7 @@ void Tpiirtopohja::CreateCompanionForms()
     // Owned by the board rather than the application, so that no dialog
     // outlives the board whose modems it points at.
     prj_ominaisuus = new Tprj_ominaisuus(nullptr);
-    ominaisuus = new Tominaisuus(nullptr);
+    ominaisuus = new Tominaisuus(this);
     suoja = new Tsuoja(nullptr);
     companions_[0] = prj_ominaisuus.data();
     companions_[1] = ominaisuus.data();

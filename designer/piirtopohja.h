@@ -56,8 +56,10 @@ public:
     // PropertyVisible of the model with the main window's factory mode.
     bool PropertyVisible(int mask) const;
     bool FactoryMode() const;
-    // "&Mobile routes" is checked.
+    // The model's mobile-route mode, which "&Mobile routes" shows checked.
     bool MobileRoutesMode() const;
+    // Sets the mode and the item's check mark; draws nothing.
+    void SetMobileRoutes(bool on);
 
     // --- the question about unsaved changes and the board's commands
     // With unsaved changes asks "Save changes ??"; false on Cancel (and when
