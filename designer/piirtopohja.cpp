@@ -114,6 +114,7 @@ void Tpiirtopohja::ConnectCommands()
     connect(ui->PopProperties1, &QAction::triggered, this, [show] { show(prj_ominaisuus); });
     ConnectMenus();
     ConnectPrintCommands();
+    SetUpTestMenu();
 }
 
 void Tpiirtopohja::ConnectMenus()
@@ -134,7 +135,7 @@ void Tpiirtopohja::ConnectMenus()
 
 QList<QMenu*> Tpiirtopohja::MergedMenus() const
 {
-    return {ui->Tiedosto1, ui->Modeemi1, ui->Projekti1, ui->Sarjaportti1, ui->Testi1};
+    return {ui->Tiedosto1, ui->Modeemi1, ui->Projekti1, ui->Sarjaportti1, ui->Testnet1};
 }
 
 KuvaCanvas* Tpiirtopohja::Canvas() const
@@ -349,6 +350,7 @@ void Tpiirtopohja::ClearModems()
     figures_.clear();
     if (ominaisuus)
         ominaisuus->ModemDeleted(ominaisuus->Modem);
+    TestsForget(nullptr);
     ModemNetwork::ClearModems();
 }
 

@@ -136,13 +136,13 @@ private slots:
                                 << Hex("24090057300002004C");
         QTest::newRow("test 300") << QList<uint16_t>{1, 7} << 300 << Hex("0000010007")
                                   << Hex("2409005730012C004C");
-        QTest::newRow("low 16 bits") << QList<uint16_t>{1, 7} << 0x12345 << Hex("0000010007")
-                                     << Hex("240900573023 45004C");
-        QTest::newRow("single address") << QList<uint16_t>{1} << 1 << Hex("F00001")
-                                        << Hex("240900573000 01004C");
-        QTest::newRow("seventeen") << QList<uint16_t>(17, 0x0102) << 1
-                                   << Hex("F0") + Hex("0102").repeated(17)
-                                   << Hex("240900573000 01004C");
+        QTest::newRow("low 16 bits")
+            << QList<uint16_t>{1, 7} << 0x12345 << Hex("0000010007") << Hex("240900573023 45004C");
+        QTest::newRow("single address")
+            << QList<uint16_t>{1} << 1 << Hex("F00001") << Hex("240900573000 01004C");
+        QTest::newRow("seventeen")
+            << QList<uint16_t>(17, 0x0102) << 1 << Hex("F0") + Hex("0102").repeated(17)
+            << Hex("240900573000 01004C");
     }
     void testMessageBytes()
     {
@@ -188,10 +188,10 @@ private slots:
         const QList<TestMenuItem> items = CNetTest::ReadTestMenu(kmfDir_.filePath("rm100.kmf"));
         QCOMPARE(items.size(), 5);
         const QList<QPair<int, QByteArray>> expected = {{12, "Battery|voltage"},
-                                                       {31, "Hex test"},
-                                                       {2147483647, "no number"},
-                                                       {2147483647, "Bad number"},
-                                                       {1, "Low number"}};
+                                                        {31, "Hex test"},
+                                                        {2147483647, "no number"},
+                                                        {2147483647, "Bad number"},
+                                                        {1, "Low number"}};
         for (int i = 0; i < items.size(); ++i) {
             QCOMPARE(items[i].Number, expected[i].first);
             QCOMPARE(items[i].Caption, expected[i].second);
@@ -285,7 +285,8 @@ private slots:
         tests.TestAnswer(Answer(1));
         QCOMPARE(answers.Texts().size(), 1);
         tests.AdditionalTestClick(12);
-        QTRY_COMPARE(answers.Texts().last(), QStringLiteral("B\n\rBattery|voltage test does not respond"));
+        QTRY_COMPARE(answers.Texts().last(),
+                     QStringLiteral("B\n\rBattery|voltage test does not respond"));
         QVERIFY(tests.TestAnswers.isEmpty());
     }
 
@@ -401,8 +402,8 @@ private slots:
             numbers << t.number;
         }
         // Ping A; Ping All R, A, B (silent); then C; the additional test on A.
-        const QList<QList<uint16_t>> expected = {{1, 5, 9}, {1, 5}, {1, 5, 9}, {1, 7},
-                                                 {1, 5, 9, 11}, {1, 5, 9}};
+        const QList<QList<uint16_t>> expected = {{1, 5, 9}, {1, 5},        {1, 5, 9},
+                                                 {1, 7},    {1, 5, 9, 11}, {1, 5, 9}};
         QCOMPARE(paths, expected);
         QCOMPARE(numbers, (QList<int>{1, 2, 2, 2, 2, 12}));
     }
