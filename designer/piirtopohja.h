@@ -10,7 +10,7 @@
 // and the mouse handlers all use them.
 #include "designer/modemmodel.h"
 #include "designer/modemtypes.h"
-#include "shell/mdichild.h"
+#include "host/mdichild.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -8,7 +8,7 @@
 // window, kept in CMultiFlashDlg, freed when closed.
 #include "flash/flashevent.h"
 #include "flash/massflash.h"
-#include "shell/mdichild.h"
+#include "host/mdichild.h"
 
 #include <QByteArray>
 #include <QWidget>

@@ -4,7 +4,7 @@
 // commands of its menus. An MDI child of the main window; any number may be
 // open. Display formatting and the send queue are plain classes
 // (displayformat.h, terminalsender.h); this window joins them to the port.
-#include "shell/mdichild.h"
+#include "host/mdichild.h"
 #include "terminal/displayformat.h"
 #include "terminal/terminallog.h"
 #include "terminal/terminalsender.h"
