@@ -1,5 +1,7 @@
 #include "designer/modemmodel.h"
 
+#include <algorithm>
+
 void Modem::MoveTo(int x, int y)
 {
     SetY(y - 25);
@@ -259,4 +261,121 @@ bool ModemNetwork::PropertyVisible(int mask, bool factoryMode) const
     if (factoryMode)
         return true;
     return SingleMode ? (mask & 2) != 0 : (mask & 1) != 0;
+}
+
+// ------------------------------------------------------------- route tables
+
+namespace
+{
+void AppendHex(QByteArray& out, uint32_t value, int digits)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    while (digits < 8 && (value >> (digits * 4)) != 0)
+        ++digits;
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+        out.append(hex[(value >> shift) & 0xF]);
+}
+
+bool FixedWidth(const RouteEntry& e)
+{
+    return e.Second <= 0xFFFF && (e.Address || e.First <= 0xFFFF);
+}
+
+bool TextLess(const RouteEntry& a, const RouteEntry& b)
+{
+    // Fixed-width upper-case hexadecimal sorts as its numbers do; entries of
+    // other widths need their texts compared.
+    if (a.Address == b.Address && FixedWidth(a) && FixedWidth(b))
+        return a.First != b.First ? a.First < b.First : a.Second < b.Second;
+    return a.Text() < b.Text();
+}
+} // namespace
+
+QByteArray RouteEntry::Text() const
+{
+    QByteArray out;
+    out.reserve(17);
+    AppendHex(out, First, Address ? 8 : 4);
+    out.append(" <-> ");
+    AppendHex(out, Second, 4);
+    return out;
+}
+
+void Modem::MakeTable(bool sorted)
+{
+    if (HasTable)
+        return;
+    HasTable = true;
+    RouteListSorted = sorted;
+    RouteListShown = sorted;
+    Lines.clear();
+    Unsorted = false;
+}
+
+void Modem::AddRouteLine(uint32_t address, uint32_t identifier)
+{
+    MakeTable(false);
+    Lines.push_back({address, identifier, true});
+    Unsorted = RouteListSorted;
+}
+
+void Modem::AddSortedRouteLine(uint32_t first, uint32_t second)
+{
+    MakeTable(true);
+    Lines.push_back({first, second, false});
+    Unsorted = RouteListSorted;
+}
+
+const std::vector<RouteEntry>& Modem::RouteLines() const
+{
+    if (Unsorted) {
+        std::stable_sort(Lines.begin(), Lines.end(), TextLess);
+        Unsorted = false;
+    }
+    return Lines;
+}
+
+QByteArray Modem::NextRouteLine(bool restart)
+{
+    if (restart)
+        RouteLineIndex = 0;
+    const std::vector<RouteEntry>& lines = RouteLines();
+    if (RouteLineIndex < 0 || size_t(RouteLineIndex) >= lines.size())
+        return QByteArray();
+    return lines[size_t(RouteLineIndex++)].Text();
+}
+
+QByteArray Modem::RouteListText() const
+{
+    QByteArray out;
+    for (const RouteEntry& e : RouteLines())
+        out += e.Text() + "\r\n";
+    return out;
+}
+
+void Modem::ToggleRouteList()
+{
+    if (HasTable)
+        RouteListShown = !RouteListShown;
+}
+
+void Modem::ClearRouteList()
+{
+    HasRouteSnapshot = HasTable;
+    RouteSnapshot.clear();
+    if (!HasTable)
+        return;
+    RouteSnapshot = RouteLines();
+    Lines.clear();
+    Unsorted = false;
+    RouteLineIndex = 0;
+    if (!RouteListShown)
+        HasTable = false;
+}
+
+bool Modem::RouteListChanged() const
+{
+    if (!HasRouteSnapshot)
+        return HasTable && !Lines.empty();
+    return RouteSnapshot != RouteLines();
 }

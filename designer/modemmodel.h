@@ -13,6 +13,22 @@
 #include <cstdint>
 #include <vector>
 
+// One line of a virtual route table: an address entry (32-bit terminal
+// address <-> identifier) or a hop entry (identifier <-> identifier).
+struct RouteEntry {
+    uint32_t First = 0;
+    uint32_t Second = 0;
+    bool Address = false;
+    // "00000064 <-> 0001" or "0003 <-> 0002", upper-case hexadecimal; an
+    // identifier above FFFF gets the digits it needs, so that the senders
+    // see it and refuse the line.
+    QByteArray Text() const;
+    bool operator==(const RouteEntry& o) const
+    {
+        return First == o.First && Second == o.Second && Address == o.Address;
+    }
+};
+
 // One modem parameter, in the order of the modem type's definition file.
 struct ParameterNode {
     char Kind = 0;    // 'B', 'W', 'M', 'R' or 'S'
@@ -63,13 +79,40 @@ public:
     // The copy's nodes become those of source, kinds, classes, flags and values.
     void CopyParametersFrom(const Modem& source);
 
+    // The virtual route table. Its first entry makes it: a table made by an
+    // address entry is hidden and keeps the order of adding, one made by a
+    // hop entry is shown and keeps its lines sorted by their text.
+    void AddRouteLine(uint32_t address, uint32_t identifier);
+    void AddSortedRouteLine(uint32_t first, uint32_t second);
+    // The lines one by one, from the first when restart is true; an empty
+    // text after the last.
+    QByteArray NextRouteLine(bool restart);
+    bool HasRouteList() const { return HasTable; }
+    bool RouteListVisible() const { return HasTable && RouteListShown; }
+    // Shows a hidden table or hides a shown one; nothing without a table.
+    void ToggleRouteList();
+    // Keeps the present lines as the snapshot (none without a table); then
+    // a shown table is emptied and stays, a hidden one goes.
+    void ClearRouteList();
+    // The table differs from its snapshot. A modem that had no table and
+    // still has none has not changed.
+    bool RouteListChanged() const;
+    // The entries in the table's order, and its text: every line with CR LF.
+    const std::vector<RouteEntry>& RouteLines() const;
+    QByteArray RouteListText() const;
+    // Marks a changed table until its routes are saved in the modem.
+    void SetHighlight(bool flag) { Highlight = flag; }
+
     QByteArray Name = "Noname"; // caption of the name label
     bool RestartParameters = false;
     QByteArray RouteText;
     QByteArray TypeFile; // the type's base name, as the type menus show it
     int RouteLineIndex = 0;
-    QByteArray RouteSnapshot;
+    std::vector<RouteEntry> RouteSnapshot;
+    bool HasRouteSnapshot = false;
     bool Highlight = false;
+    bool RouteListShown = false;
+    bool RouteListSorted = false;
     bool Dragging = false;
     bool IsMobile = false;
     uint32_t FileNumber = 0;
@@ -92,6 +135,12 @@ private:
     int Y = 0;
     std::vector<ParameterNode> Nodes;
     int Cursor = -1; // index of the cursor node, -1 when there is none
+    void MakeTable(bool sorted);
+    bool HasTable = false;
+    // A sorted table is sorted when it is read, not at every line: a long
+    // chain gives the modems near the master thousands of hop entries.
+    mutable std::vector<RouteEntry> Lines;
+    mutable bool Unsorted = false;
 };
 
 // What a connection attempt did (ModemNetwork::Connect).
@@ -153,6 +202,7 @@ public:
     bool Modified = false;
     bool RoutesStale = false;
     bool RoutesComputed = false;
+    bool RouteError = false;
     bool SingleMode = false;
     int ModemCounter = 0;
     int SecurityLevel = 0;

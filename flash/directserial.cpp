@@ -53,6 +53,9 @@ bool CDirectSerial::Open(int port, int baud, int flow, int byteSize, int parity,
         device_.reset();
         return false;
     }
+    // Every exchange of the flash protocol waits for its answer; a USB
+    // adapter's latency timer would otherwise be paid thousands of times.
+    device_->SetLowLatency(true);
     return true;
 }
 

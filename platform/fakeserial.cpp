@@ -144,6 +144,7 @@ public:
     int InputQueueCount() override;
     int OutputQueueCount() override { return int(writing_.size() - written_); }
     bool WaitOutputDrained(int) override { return OutputQueueCount() == 0; }
+    void SetLowLatency(bool on) override;
 
 private:
     ReadResult Take();
@@ -183,11 +184,33 @@ void FakeSerialDevice::Close()
         return;
     QMutexLocker g(&port_->lock_);
     port_->open_ = false;
+    port_->lowLatency_ = false;
     port_->SetLine('D', false);
     port_->SetLine('R', false);
     port_ = nullptr;
     writing_.clear();
     written_ = 0;
+}
+
+void FakeSerialDevice::SetLowLatency(bool on)
+{
+    if (!port_)
+        return;
+    QMutexLocker g(&port_->lock_);
+    port_->lowLatency_ = on;
+    port_->lowLatencyUsed_ = port_->lowLatencyUsed_ || on;
+}
+
+bool FakeSerialPort::LowLatency() const
+{
+    QMutexLocker g(&lock_);
+    return lowLatency_;
+}
+
+bool FakeSerialPort::LowLatencyUsed() const
+{
+    QMutexLocker g(&lock_);
+    return lowLatencyUsed_;
 }
 
 bool FakeSerialDevice::SetupComm(int inQueue, int outQueue)

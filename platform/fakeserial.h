@@ -62,6 +62,8 @@ public:
     uint32_t Mask() const;
     CommTimeouts Timeouts() const;
     int EventPolls() const { return eventPolls_; }
+    bool LowLatency() const;     // low latency is on now
+    bool LowLatencyUsed() const; // it was on at some time while open
     int InQueue() const; // last SetupComm sizes
     int OutQueue() const;
 
@@ -74,6 +76,8 @@ private:
     QElapsedTimer clock_;
     bool open_ = false;
     int opens_ = 0;
+    bool lowLatency_ = false;
+    bool lowLatencyUsed_ = false;
     QByteArray input_;
     QByteArray output_;
     QList<FakeLineChange> lines_;

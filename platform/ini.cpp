@@ -6,9 +6,11 @@
 #include <QSaveFile>
 
 namespace {
-bool SameName(const QByteArray& a, const QByteArray& b)
+// The one fold for section and key names: letters A to Z only, as the
+// comparison without regard to case that the files were written for.
+QByteArray Fold(const QByteArray& name)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return name.toLower();
 }
 
 // The section name of a header line, or a null array when line is no header.
@@ -44,14 +46,61 @@ QByteArray ValueOf(const QByteArray& line)
         v = v.mid(1, v.size() - 2);
     return v;
 }
+
+bool HasLineBreakOrNul(const QByteArray& text)
+{
+    return text.contains('\r') || text.contains('\n') || text.contains('\0');
+}
+
+// What a write may put into a line so that it reads back as written.
+bool Writable(const QByteArray& section, const QByteArray& key, const QByteArray& value)
+{
+    return !HasLineBreakOrNul(section) && !HasLineBreakOrNul(key) && !HasLineBreakOrNul(value) &&
+           !key.contains('=') && !KeyName(key + '=').isNull();
+}
 }  // namespace
+
+void IniFile::Block::Index()
+{
+    keys.clear();
+    lastKey = -1;
+    for (int i = 0; i < body.size(); ++i) {
+        const QByteArray k = KeyName(body[i].text);
+        if (k.isNull())
+            continue;
+        // A repeated key: the first line counts, as a scan from the top finds it.
+        const QByteArray folded = Fold(k);
+        if (!keys.contains(folded))
+            keys.insert(folded, i);
+        lastKey = i;
+    }
+}
+
+IniFile::IniFile() : inMemory_(true)
+{
+    IndexSections();
+}
 
 IniFile::IniFile(const QString& path) : path_(path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray data = f.readAll();
+    if (f.open(QIODevice::ReadOnly))
+        Parse(f.readAll());
+    IndexSections();
+}
+
+IniFile IniFile::FromBytes(const QByteArray& bytes)
+{
+    IniFile ini;
+    ini.Parse(bytes);
+    ini.IndexSections();
+    return ini;
+}
+
+void IniFile::Parse(const QByteArray& data)
+{
+    blocks_.clear();
+    blocks_.append(Block());
     qsizetype start = 0;
     while (start < data.size()) {
         qsizetype i = start;
@@ -63,53 +112,58 @@ IniFile::IniFile(const QString& path) : path_(path)
             line.end = data.mid(i, endLen);
             i += endLen;
         }
-        lines_.append(line);
         start = i;
+        const QByteArray name = HeaderName(line.text);
+        if (name.isNull()) {
+            blocks_.back().body.append(line);
+            continue;
+        }
+        Block b;
+        b.hasHeader = true;
+        b.header = line;
+        b.name = Fold(name);
+        blocks_.append(b);
+    }
+}
+
+void IniFile::IndexSections()
+{
+    if (blocks_.isEmpty())
+        blocks_.append(Block());
+    sections_.clear();
+    for (int i = int(blocks_.size()) - 1; i >= 0; --i) {
+        blocks_[i].Index();
+        if (blocks_[i].hasHeader)
+            sections_.insert(blocks_[i].name, i);
     }
 }
 
 int IniFile::FindSection(const QByteArray& section) const
 {
-    for (int i = 0; i < lines_.size(); ++i) {
-        const QByteArray name = HeaderName(lines_[i].text);
-        if (!name.isNull() && SameName(name, section))
-            return i;
-    }
-    return -1;
+    return sections_.value(Fold(section), -1);
 }
 
-int IniFile::SectionEnd(int header) const
+const IniFile::Line* IniFile::FindKey(const QByteArray& section, const QByteArray& key) const
 {
-    int i = header + 1;
-    while (i < lines_.size() && HeaderName(lines_[i].text).isNull())
-        ++i;
-    return i;
-}
-
-int IniFile::FindKey(int header, const QByteArray& key) const
-{
-    if (header < 0)
-        return -1;
-    const int end = SectionEnd(header);
-    for (int i = header + 1; i < end; ++i) {
-        const QByteArray k = KeyName(lines_[i].text);
-        if (!k.isNull() && SameName(k, key))
-            return i;
-    }
-    return -1;
+    const int b = FindSection(section);
+    if (b < 0)
+        return nullptr;
+    const Block& block = blocks_[b];
+    const int line = block.keys.value(Fold(key), -1);
+    return line < 0 ? nullptr : &block.body[line];
 }
 
 QByteArray IniFile::ReadString(const QByteArray& section, const QByteArray& key,
                                const QByteArray& def) const
 {
-    const int line = FindKey(FindSection(section), key);
-    return line < 0 ? def : ValueOf(lines_[line].text);
+    const Line* line = FindKey(section, key);
+    return line ? ValueOf(line->text) : def;
 }
 
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) const
 {
-    const int line = FindKey(FindSection(ToCp1252(section)), ToCp1252(key));
-    return line < 0 ? def : FromCp1252(ValueOf(lines_[line].text));
+    const Line* line = FindKey(ToCp1252(section), ToCp1252(key));
+    return line ? FromCp1252(ValueOf(line->text)) : def;
 }
 
 int IniFile::ReadInteger(const QString& section, const QString& key, int def) const
@@ -138,7 +192,7 @@ bool IniFile::SectionExists(const QByteArray& section) const
 
 bool IniFile::ValueExists(const QByteArray& section, const QByteArray& key) const
 {
-    return FindKey(FindSection(section), key) >= 0;
+    return FindKey(section, key) != nullptr;
 }
 
 QList<QByteArray> IniFile::ReadSection(const QByteArray& section) const
@@ -152,14 +206,13 @@ QList<QByteArray> IniFile::ReadSection(const QByteArray& section) const
 QList<QPair<QByteArray, QByteArray>> IniFile::ReadSectionValues(const QByteArray& section) const
 {
     QList<QPair<QByteArray, QByteArray>> out;
-    const int header = FindSection(section);
-    if (header < 0)
+    const int b = FindSection(section);
+    if (b < 0)
         return out;
-    const int end = SectionEnd(header);
-    for (int i = header + 1; i < end; ++i) {
-        const QByteArray k = KeyName(lines_[i].text);
+    for (const Line& l : blocks_[b].body) {
+        const QByteArray k = KeyName(l.text);
         if (!k.isNull())
-            out.append({k, ValueOf(lines_[i].text)});
+            out.append({k, ValueOf(l.text)});
     }
     return out;
 }
@@ -167,42 +220,65 @@ QList<QPair<QByteArray, QByteArray>> IniFile::ReadSectionValues(const QByteArray
 QList<QByteArray> IniFile::ReadSections() const
 {
     QList<QByteArray> out;
-    for (const Line& l : lines_) {
-        const QByteArray name = HeaderName(l.text);
-        if (!name.isNull())
-            out.append(name);
-    }
+    for (const Block& b : blocks_)
+        if (b.hasHeader)
+            out.append(HeaderName(b.header.text));
     return out;
+}
+
+QByteArray IniFile::Eol() const
+{
+    for (const Block& b : blocks_) {
+        if (b.hasHeader && !b.header.end.isEmpty())
+            return b.header.end;
+        for (const Line& l : b.body)
+            if (!l.end.isEmpty())
+                return l.end;
+    }
+    return QByteArray("\r\n");
 }
 
 bool IniFile::WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value)
 {
-    QByteArray eol("\r\n");
-    for (const Line& l : lines_)
-        if (!l.end.isEmpty()) {
-            eol = l.end;
-            break;
+    if (!Writable(section, key, value))
+        return false;
+    const QByteArray eol = Eol();
+    // In memory the document is changed in place; a file's view changes only
+    // once the file holds the new text.
+    QList<Block> copy;
+    QList<Block>& blocks = inMemory_ ? blocks_ : (copy = blocks_);
+    const int b = FindSection(section);
+    if (b >= 0) {
+        Block& block = blocks[b];
+        const int existing = block.keys.value(Fold(key), -1);
+        if (existing >= 0) {
+            block.body[existing].text = KeyName(block.body[existing].text) + '=' + value;
+        } else {
+            Line& before = block.lastKey >= 0 ? block.body[block.lastKey] : block.header;
+            if (before.end.isEmpty())
+                before.end = eol;
+            const int at = block.lastKey + 1;
+            block.body.insert(at, Line{key + '=' + value, eol});
+            block.keys.insert(Fold(key), at);
+            block.lastKey = at;
         }
-    QList<Line> lines = lines_;
-    const int header = FindSection(section);
-    const int existing = FindKey(header, key);
-    if (existing >= 0) {
-        lines[existing].text = KeyName(lines_[existing].text) + '=' + value;
-    } else if (header >= 0) {
-        int after = header;
-        for (int i = header + 1; i < SectionEnd(header); ++i)
-            if (!KeyName(lines_[i].text).isNull())
-                after = i;
-        if (lines[after].end.isEmpty())
-            lines[after].end = eol;
-        lines.insert(after + 1, Line{key + '=' + value, eol});
     } else {
-        if (!lines.isEmpty() && lines.back().end.isEmpty())
-            lines.back().end = eol;
-        lines.append(Line{'[' + section + ']', eol});
-        lines.append(Line{key + '=' + value, eol});
+        Block& last = blocks.back();
+        Line* lastLine = !last.body.isEmpty() ? &last.body.back() : last.hasHeader ? &last.header : nullptr;
+        if (lastLine && lastLine->end.isEmpty())
+            lastLine->end = eol;
+        Block block;
+        block.hasHeader = true;
+        block.header = Line{'[' + section + ']', eol};
+        block.name = Fold(section);
+        block.body.append(Line{key + '=' + value, eol});
+        block.keys.insert(Fold(key), 0);
+        block.lastKey = 0;
+        blocks.append(block);
+        if (inMemory_)
+            sections_.insert(block.name, int(blocks.size()) - 1);
     }
-    return Save(lines);
+    return Commit(blocks);
 }
 
 bool IniFile::WriteString(const QString& section, const QString& key, const QString& value)
@@ -222,42 +298,64 @@ bool IniFile::WriteBool(const QString& section, const QString& key, bool value)
 
 bool IniFile::DeleteKey(const QByteArray& section, const QByteArray& key)
 {
-    const int line = FindKey(FindSection(section), key);
+    const int b = FindSection(section);
+    const int line = b < 0 ? -1 : blocks_[b].keys.value(Fold(key), -1);
     if (line < 0)
         return true;
-    QList<Line> lines = lines_;
-    lines.removeAt(line);
-    return Save(lines);
+    QList<Block> blocks = blocks_;
+    blocks[b].body.removeAt(line);
+    blocks[b].Index();
+    return Commit(blocks);
 }
 
 bool IniFile::EraseSection(const QByteArray& section)
 {
-    const int header = FindSection(section);
-    if (header < 0)
+    const int b = FindSection(section);
+    if (b < 0)
         return true;
-    QList<Line> lines = lines_;
-    lines.erase(lines.begin() + header, lines.begin() + SectionEnd(header));
-    return Save(lines);
+    QList<Block> blocks = blocks_;
+    blocks.removeAt(b);
+    return Commit(blocks);
 }
 
 QList<QByteArray> IniFile::RawLines() const
 {
     QList<QByteArray> out;
-    for (const Line& l : lines_)
-        out.append(l.text);
+    for (const Block& b : blocks_) {
+        if (b.hasHeader)
+            out.append(b.header.text);
+        for (const Line& l : b.body)
+            out.append(l.text);
+    }
     return out;
 }
 
-bool IniFile::Save(const QList<Line>& lines)
+QByteArray IniFile::Bytes() const
 {
     QByteArray data;
-    for (const Line& l : lines)
-        data += l.text + l.end;
+    for (const Block& b : blocks_) {
+        if (b.hasHeader)
+            data += b.header.text + b.header.end;
+        for (const Line& l : b.body)
+            data += l.text + l.end;
+    }
+    return data;
+}
+
+bool IniFile::Commit(QList<Block>& blocks)
+{
+    if (inMemory_)
+        return true;
+    QList<Block> old;
+    old.swap(blocks_);
+    blocks_ = blocks;
+    const QByteArray data = Bytes();
     QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
+        blocks_.swap(old);
         return false;
-    if (f.write(data) != data.size() || !f.commit())
-        return false;
-    lines_ = lines;
+    }
+    if (blocks_.size() != old.size())
+        IndexSections();
     return true;
 }

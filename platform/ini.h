@@ -9,8 +9,13 @@
 // Like the platform's profile functions, every write goes to the file at once,
 // through a temporary file and a rename, so a failure never leaves a
 // half-written file behind. Reads see the file as it was when the object was
-// made or last written by it.
+// made or last written by it. Sections and keys are indexed once, so a
+// lookup costs the same in a file of ten lines and of ten thousand.
+//
+// Writes refuse a section, key or value holding CR, LF or NUL (each would
+// make a line that reads back as something else), and a key holding "=".
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -20,6 +25,10 @@ class IniFile
 public:
     // Reads path now; a missing or unreadable file reads as empty.
     explicit IniFile(const QString& path);
+    // A document in memory only: writes change it and never touch a file.
+    IniFile();
+    // An in-memory document holding bytes (as a file of these bytes reads).
+    static IniFile FromBytes(const QByteArray& bytes);
 
     const QString& FileName() const { return path_; }
 
@@ -60,17 +69,34 @@ public:
 
     // The file's raw lines, without their line ends, in file order.
     QList<QByteArray> RawLines() const;
+    // The whole document as the file holds (or would hold) it.
+    QByteArray Bytes() const;
 
 private:
     struct Line {
         QByteArray text;  // the line without its line end
         QByteArray end;   // "\r\n", "\n", "\r" or empty for a last line without one
     };
-    int FindSection(const QByteArray& section) const;  // index of the header line, -1
-    int SectionEnd(int header) const;                   // index of the next header or size
-    int FindKey(int header, const QByteArray& key) const;
-    bool Save(const QList<Line>& lines);
+    // A section header with the lines up to the next header; the lines before
+    // the first header form a block without header.
+    struct Block {
+        bool hasHeader = false;
+        Line header;
+        QByteArray name;           // folded section name
+        QList<Line> body;
+        QHash<QByteArray, int> keys; // folded key -> first body line with it
+        int lastKey = -1;          // body index of the last key line, -1 when none
+        void Index();
+    };
+    void Parse(const QByteArray& data);
+    void IndexSections();
+    int FindSection(const QByteArray& section) const;  // block index, -1
+    const Line* FindKey(const QByteArray& section, const QByteArray& key) const;
+    QByteArray Eol() const;
+    bool Commit(QList<Block>& blocks);
 
     QString path_;
-    QList<Line> lines_;
+    bool inMemory_ = false;
+    QList<Block> blocks_;
+    QHash<QByteArray, int> sections_; // folded name -> first block with it
 };

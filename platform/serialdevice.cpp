@@ -1,5 +1,7 @@
 #include "platform/serialdevice.h"
 
+#include "platform/lowlatency.h"
+#include "platform/portclaim.h"
 #include "platform/settings.h"
 #include "platform/termbits2.h"
 
@@ -276,6 +278,7 @@ public:
     int InputQueueCount() override;
     int OutputQueueCount() override;
     bool WaitOutputDrained(int ms) override;
+    void SetLowLatency(bool on) override;
 
 private:
     bool OpenChecked(const QString& path, QString* error);
@@ -295,6 +298,9 @@ private:
     QMutex eventLock_;
     int lastModem_ = 0;
     int lastOut_ = 0;
+    QString path_;
+    PortClaim claim_;
+    LowLatency latency_;
 };
 
 bool TermiosSerialDevice::Open(int comNumber, QString* error)
@@ -323,12 +329,18 @@ bool TermiosSerialDevice::OpenChecked(const QString& path, QString* error)
         return Refuse(error, errno == EWOULDBLOCK
                                  ? path + QStringLiteral(": in use by another program")
                                  : Reason(path, errno));
-    if (::ioctl(fd.get(), TIOCEXCL) != 0)
-        return Refuse(error, Reason(path, errno));
+    // Lock files and /proc cover the programs that neither flock nor open
+    // exclusively (minicom, a plain open()).
+    QString holder;
+    if (!claim_.Acquire(path, &holder))
+        return Refuse(error, path + QStringLiteral(": ") + holder);
     TermiosImage now;
     TermiosImage raw;
-    if (!ReadTermios2(fd.get(), &now))
-        return Refuse(error, Reason(path, errno));
+    if (::ioctl(fd.get(), TIOCEXCL) != 0 || !ReadTermios2(fd.get(), &now)) {
+        const int err = errno;
+        claim_.Release();
+        return Refuse(error, Reason(path, err));
+    }
     // Raw and local at once, whatever the last user left behind (a rate we
     // do not know becomes 9600 bit/s until the settings come).
     Dcb start = TermiosToDcb(now, Dcb());
@@ -338,6 +350,7 @@ bool TermiosSerialDevice::OpenChecked(const QString& path, QString* error)
     }
     WriteTermios2(fd.get(), raw);
     fd_ = fd.release();
+    path_ = path;
     dcb_ = Dcb();
     parmrk_ = (raw.iflag & PARMRK) != 0;
     rs485_ = false;
@@ -361,11 +374,23 @@ void TermiosSerialDevice::Close()
         WaitOutputDrained(int(qMin<qint64>(2000, qint64(out) * 10000 / rate + 100)));
     }
     ::tcflush(fd_, TCOFLUSH);
+    latency_.Restore(fd_);
     ::ioctl(fd_, TIOCNXCL);
     ::close(fd_);
     fd_ = -1;
+    claim_.Release();
     writing_.clear();
     written_ = 0;
+}
+
+void TermiosSerialDevice::SetLowLatency(bool on)
+{
+    if (fd_ < 0)
+        return;
+    if (on)
+        latency_.Apply(fd_, path_);
+    else
+        latency_.Restore(fd_);
 }
 
 bool TermiosSerialDevice::GetCommState(Dcb* dcb)

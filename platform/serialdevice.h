@@ -191,6 +191,11 @@ public:
     virtual int OutputQueueCount() = 0;
     // Waits until the output queue is empty or ms passed; true when empty.
     virtual bool WaitOutputDrained(int ms) = 0;
+    // Stop-and-wait traffic: on asks the driver and a USB adapter to hand on
+    // received bytes at once (see lowlatency.h); what was changed is put back
+    // by SetLowLatency(false) or at the close. A device that cannot is used as
+    // it is.
+    virtual void SetLowLatency(bool on) = 0;
 };
 
 // Makes the device a port component or the flash code opens: the termios

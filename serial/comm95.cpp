@@ -165,7 +165,16 @@ bool TCommPort::OpenDevice(const QString& name)
         ShowMessage(QStringLiteral("Port ") + name + QStringLiteral(" cant give it's parameter !"));
         return false;
     }
+    if (lowLatency_)
+        device_->SetLowLatency(true);
     return true;
+}
+
+void TCommPort::SetLowLatency(bool on)
+{
+    lowLatency_ = on;
+    if (device_)
+        device_->SetLowLatency(on);
 }
 
 void TCommPort::SetTimeouts()

@@ -210,6 +210,11 @@ public:
 
     // true: Open(); false: Close().
     void SetActive(bool active);
+    // Stop-and-wait traffic (the board's configuration transfer): asks the
+    // device to hand on received bytes at once, now when open and at every
+    // open; false puts back what the device had. Not a published property.
+    void SetLowLatency(bool on);
+    bool LowLatency() const { return lowLatency_; }
     // True from the moment the port is open and its settings were read.
     bool IsOpen() const { return isOpen_; }
     // True while the background threads of the last open run (an open whose
@@ -310,6 +315,7 @@ private:
     TCommEvents eventit_;
     int valiaika_ = 200;
     bool taustaajo_ = false;
+    bool lowLatency_ = false;
 
     std::atomic<bool> isOpen_{false};
     int openNumber_ = 0;     // n of the port that is open

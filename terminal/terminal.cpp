@@ -35,32 +35,6 @@
 
 QPointer<Tterminaali> terminaali;
 
-namespace
-{
-const int kTrimAbove = 65536;
-const int kTrimTo = 49152;
-
-QColor ColourOf(int code)
-{
-    switch (code) {
-    case ColourBlue:
-        return QColor(0, 0, 255);
-    case ColourMaroon:
-        return QColor(128, 0, 0);
-    default:
-        return QColor(0, 0, 0);
-    }
-}
-
-// The display keeps one line break where the 8-bit text has CR LF.
-QString DisplayText(const QByteArray& text)
-{
-    QByteArray t = text;
-    t.replace("\r\n", "\n");
-    return FromCp1252(t);
-}
-} // namespace
-
 // Joins the sender to this terminal, its port and the windows around it.
 class Tterminaali::Link : public SendLink
 {
@@ -119,10 +93,7 @@ Tterminaali::Tterminaali(QWidget* parent)
     rtsRelease_->setTimerType(Qt::PreciseTimer);
     rtsRelease_->setInterval(1);
     connect(rtsRelease_, &QTimer::timeout, this, &Tterminaali::FinishRtsRelease);
-    refresh_ = new QTimer(this);
-    refresh_->setSingleShot(true);
-    refresh_->setInterval(100);
-    connect(refresh_, &QTimer::timeout, this, &Tterminaali::RefreshDisplay);
+    display_ = new TerminalDisplay(ui->teksti->document(), *this, this);
     logFolder_ = ExecutableFolder();
     ConnectMenus();
     FormCreate();
@@ -159,15 +130,15 @@ void Tterminaali::FormCreate()
     QFont font = ui->teksti->font();
     font.setStyleStrategy(QFont::PreferNoShaping);
     ui->teksti->setFont(font);
+    display_->SetFont(font);
     ui->valittu->hide();
     ui->Logilappu->hide();
     ui->teksti->installEventFilter(this);
     ui->teksti->viewport()->installEventFilter(this);
-    connect(ui->teksti, &QPlainTextEdit::textChanged, this, &Tterminaali::TrimDisplay);
     connect(ui->teksti, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { ui->PopupMenu1->exec(ui->teksti->mapToGlobal(at)); });
     connect(ui->PopupMenu1, &QMenu::aboutToShow, this, &Tterminaali::PopupMenuOpening);
-    UpdateVisibleLines();
+    UpdateViewSize();
 }
 
 void Tterminaali::ConnectMenus()
@@ -250,157 +221,48 @@ void Tterminaali::cr_intervalTimer()
 
 void Tterminaali::ShowReceived(const QByteArray& bytes)
 {
-    const bool cr = HasCR(bytes);
-    int count = 0;
-    for (const DisplayRun& run : FormatBlock(bytes, ViewType))
-        count += AppendText(run.text, run.colour);
-    // A background terminal whose text is longer than its view, given a line
-    // break, and any terminal whose line wrapped, shows the end at the refresh.
-    if ((!Active && ui->teksti->document()->blockCount() > VisibleLines && cr) || count != 0)
-        scrollPending_ = true;
-}
-
-void Tterminaali::ScheduleRefresh()
-{
-    // Ticks come every 20 ms; the view is laid out and drawn at most every
-    // refresh interval, not once per batch.
-    SetRedraw(false);
-    if (!refresh_->isActive())
-        refresh_->start();
-}
-
-void Tterminaali::RefreshDisplay()
-{
-    FlushDisplay();
-    // The insertion point belongs after the appended text; it is put there
-    // when a key is next typed, since placing it lays the last line out again.
-    caretStale_ = true;
-    if (scrollPending_)
-        ScrollToEnd();
-    scrollPending_ = false;
-    if (Logging())
-        ui->Logilappu->setPlainText(
-            QStringLiteral("Logifile write in progress\n%1 Bytes").arg(log_.Bytes()));
-    SetRedraw(true);
+    display_->ShowBlock(bytes, ViewType, Active);
 }
 
 int Tterminaali::AppendText(const QByteArray& text, int colour)
 {
-    const int count = WrapCountFor(TextWidth(text));
-    const QByteArray shown = lineEnds_.Next(text, colour != ColourMaroon);
-    // The width of the line the next text joins, without measuring it again.
-    const qsizetype lastBreak = shown.lastIndexOf('\n');
-    if (lastBreak >= 0)
-        lineWidth_ = TextWidth(shown.mid(lastBreak + 1));
-    else if (lineWidth_ >= 0)
-        lineWidth_ += TextWidth(shown);
-    pending_.append({shown, colour});
-    ScheduleRefresh();
-    if (Logging())
-        LogText(shown);
-    return count;
+    return display_->AppendText(text, colour);
 }
 
 int Tterminaali::WrapCount(const QByteArray& text) const
 {
-    return WrapCountFor(TextWidth(text));
-}
-
-qint64 Tterminaali::TextWidth(const QByteArray& text) const
-{
-    // One byte is one character of the code page, so a fixed-pitch width
-    // needs no conversion.
-    if (FixedCharWidth() > 0)
-        return qint64(charWidth_) * text.size();
-    return TextWidth(FromCp1252(text));
-}
-
-int Tterminaali::FixedCharWidth() const
-{
-    if (charWidth_ < 0) {
-        const QFontMetrics metrics(ui->teksti->font());
-        charWidth_ = QFontInfo(ui->teksti->font()).fixedPitch()
-                         ? metrics.horizontalAdvance(QLatin1Char('M'))
-                         : 0;
-    }
-    return charWidth_;
-}
-
-qint64 Tterminaali::TextWidth(const QString& text) const
-{
-    // In a fixed-pitch font every character is as wide as any other, so long
-    // texts need not be shaped to be measured.
-    if (FixedCharWidth() > 0)
-        return qint64(charWidth_) * text.size();
-    return QFontMetrics(ui->teksti->font()).horizontalAdvance(text);
-}
-
-int Tterminaali::WrapCountFor(qint64 textWidth) const
-{
-    if (lineWidth_ < 0) {
-        lineWidth_ = TextWidth(ui->teksti->document()->lastBlock().text());
-        for (const DisplayRun& run : pending_)
-            lineWidth_ += TextWidth(run.text);
-    }
-    const int available =
-        ui->teksti->width() - 2 * style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    if (available <= 0)
-        return 0;
-    qint64 width = lineWidth_ + textWidth;
-    int count = 0;
-    while (width > available) {
-        width -= available;
-        ++count;
-    }
-    return count;
+    return display_->WrapCount(text);
 }
 
 void Tterminaali::FlushDisplay()
 {
-    if (pending_.isEmpty())
-        return;
-    QTextCursor c(ui->teksti->document());
-    // Inside an edit block the cursor does not lay out the last line to
-    // find its x position on every move; the view lays it out once at the end.
-    c.beginEditBlock();
-    c.movePosition(QTextCursor::End);
-    for (const DisplayRun& run : pending_) {
-        QTextCharFormat format;
-        format.setForeground(ColourOf(run.colour));
-        c.insertText(DisplayText(run.text), format);
-    }
-    pending_.clear();
-    c.endEditBlock();
-    lineWidth_ = -1; // typed echo may have changed the last line meanwhile
+    display_->Flush();
 }
 
-void Tterminaali::TrimDisplay()
+void Tterminaali::Given(const QByteArray& text)
 {
-    QTextDocument* doc = ui->teksti->document();
-    if (trimming_ || doc->characterCount() <= kTrimAbove)
-        return;
-    trimming_ = true;
-    const bool redraw = ui->teksti->viewport()->updatesEnabled();
-    SetRedraw(false);
-    const int total = doc->characterCount();
-    int cut = 0;
-    QTextBlock block = doc->begin();
-    while (block.isValid() && total - cut > kTrimTo) {
-        cut += block.length();
-        block = block.next();
+    if (Logging())
+        LogText(text);
+}
+
+void Tterminaali::Refreshed(bool scrollToEnd)
+{
+    // The insertion point goes after the appended text and the view follows
+    // it, unless the user holds a selection there (to copy it).
+    QPlainTextEdit* view = ui->teksti;
+    QTextCursor c = view->textCursor();
+    if (!c.hasSelection()) {
+        if (!c.atEnd()) {
+            c.movePosition(QTextCursor::End);
+            view->setTextCursor(c);
+        }
+        view->ensureCursorVisible();
     }
-    // One line longer than the whole limit is cut inside, from its front.
-    if (!block.isValid() || cut >= total)
-        cut = total - kTrimTo;
-    QTextCursor c(doc);
-    c.beginEditBlock(); // no layout of the cut lines just to place the cursor
-    c.setPosition(0);
-    c.setPosition(qMin(cut, total - 1), QTextCursor::KeepAnchor);
-    c.removeSelectedText();
-    c.endEditBlock();
-    lineWidth_ = -1;
-    SetRedraw(redraw);
-    trimming_ = false;
+    if (scrollToEnd)
+        ScrollToEnd();
+    if (Logging())
+        ui->Logilappu->setPlainText(
+            QStringLiteral("Logifile write in progress\n%1 Bytes").arg(log_.Bytes()));
 }
 
 void Tterminaali::ScrollToEnd()
@@ -419,16 +281,10 @@ void Tterminaali::SetRedraw(bool on)
         view->setUpdatesEnabled(on);
 }
 
-void Tterminaali::UpdateVisibleLines()
+void Tterminaali::UpdateViewSize()
 {
-    const int h = QFontMetrics(ui->teksti->font()).boundingRect(QStringLiteral("Wg")).height();
-    VisibleLines = h > 0 ? ui->teksti->height() / h - 1 : 0;
-}
-
-void Tterminaali::resizeEvent(QResizeEvent* e)
-{
-    QMainWindow::resizeEvent(e);
-    UpdateVisibleLines();
+    display_->SetViewSize(ui->teksti->width(), ui->teksti->height(),
+                          style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 void Tterminaali::LogText(const QByteArray& text)
@@ -470,13 +326,13 @@ void Tterminaali::KeyTyped(char key, bool fromMirror)
 
 void Tterminaali::CaretToEnd()
 {
-    if (!caretStale_)
-        return;
-    caretStale_ = false;
+    // Typed echo joins the text after everything received before it.
     FlushDisplay();
-    QTextCursor end(ui->teksti->document());
-    end.movePosition(QTextCursor::End);
-    ui->teksti->setTextCursor(end);
+    QTextCursor c = ui->teksti->textCursor();
+    if (c.atEnd() && !c.hasSelection())
+        return;
+    c.movePosition(QTextCursor::End);
+    ui->teksti->setTextCursor(c);
 }
 
 void Tterminaali::ClearSendQueue()
@@ -553,7 +409,9 @@ bool Tterminaali::event(QEvent* e)
 bool Tterminaali::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == ui->teksti) {
-        if (e->type() == QEvent::ShortcutOverride) {
+        if (e->type() == QEvent::Resize) {
+            UpdateViewSize(); // the height the layout gave the view, not the window's
+        } else if (e->type() == QEvent::ShortcutOverride) {
             auto* k = static_cast<QKeyEvent*>(e);
             if (k->modifiers() & Qt::ControlModifier) {
                 e->accept(); // every Ctrl key is the terminal's, not a shortcut's
@@ -649,10 +507,7 @@ void Tterminaali::Valitsekaikki1Click()
 
 void Tterminaali::Clear1Click()
 {
-    pending_.clear();
-    ui->teksti->clear();
-    lineEnds_.Reset();
-    lineWidth_ = -1;
+    display_->Clear();
 }
 
 void Tterminaali::Uusi1Click()

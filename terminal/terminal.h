@@ -2,10 +2,12 @@
 // A terminal window: one serial port, its received bytes shown as text, HEX or
 // mixed, typed keys and blocks sent on it, a log file, program mode, and the
 // commands of its menus. An MDI child of the main window; any number may be
-// open. Display formatting and the send queue are plain classes
-// (displayformat.h, terminalsender.h); this window joins them to the port.
+// open. Display formatting, the display engine, the log and the send queue
+// are plain classes (displayformat.h, terminaldisplay.h, terminallog.h,
+// terminalsender.h); this window joins them to the port and the view.
 #include "host/mdichild.h"
 #include "terminal/displayformat.h"
+#include "terminal/terminaldisplay.h"
 #include "terminal/terminallog.h"
 #include "terminal/terminalsender.h"
 
@@ -43,7 +45,7 @@ struct SavedPortSettings {
     int Interval = 0; // line-break interval, ms
 };
 
-class Tterminaali : public QMainWindow, public MdiChild
+class Tterminaali : public QMainWindow, public MdiChild, private DisplayView
 {
     Q_OBJECT
 
@@ -69,7 +71,6 @@ public:
     int RtsHoldMs = 6;
 
     bool StampPending = false; // the next received batch gets a time stamp
-    int VisibleLines = 0;      // lines that fit in the text view
     bool Active = false;       // active window of the active application
     bool ProgramMode = false;
     SavedPortSettings SavedSettings;
@@ -78,6 +79,8 @@ public:
     // mask (set by the dialog's OK); only then does closing free the bit.
     bool HoldsPortBit = false;
 
+    // Lines that fit in the text view as it is laid out now.
+    int VisibleLines() const { return display_->VisibleLines(); }
     bool MirrorOption() const { return Mirror; }
     bool Logging() const { return log_.IsOpen(); }
     qint64 LogBytes() const { return log_.Bytes(); }
@@ -156,7 +159,6 @@ protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -168,23 +170,16 @@ private:
     void FormDeactivate();
     void FormClose();
     void ConnectMenus();
-    void UpdateVisibleLines();
+    void UpdateViewSize();
     bool tekstiKeyPress(QKeyEvent* key);
     bool tekstiKeyDown(QKeyEvent* key);
     void KeyTyped(char key, bool fromMirror);
-    void TrimDisplay();
-    void ScheduleRefresh();
-    int WrapCountFor(qint64 textWidth) const;
     void CaretToEnd();
-    // Width of text as one line in the view's font; 8-bit text counts one
-    // character a byte.
-    qint64 TextWidth(const QString& text) const;
-    qint64 TextWidth(const QByteArray& text) const;
-    // Width of every character of a fixed-pitch font; 0 when not fixed.
-    int FixedCharWidth() const;
-    void RefreshDisplay();
     void ScrollToEnd();
-    void SetRedraw(bool on);
+    // The display engine's view: painting, the insertion point, the log.
+    void SetRedraw(bool on) override;
+    void Refreshed(bool scrollToEnd) override;
+    void Given(const QByteArray& text) override;
     void LogText(const QByteArray& text);
     void EnterProgramMode();
     void LeaveProgramMode();
@@ -202,26 +197,17 @@ private:
     std::unique_ptr<Ui::Tterminaali> ui;
     std::unique_ptr<Link> link_;
     TerminalSender sender_;
-    LineEndTracker lineEnds_;
     TerminalLog log_;
+    TerminalDisplay* display_;
     QTimer* rtsRelease_;
-    QTimer* refresh_;
-    bool scrollPending_ = false;
-    bool caretStale_ = false; // text was appended since the insertion point was placed
     QElapsedTimer rtsSince_;
     bool rtsDrained_ = false;
     QString logFolder_;
     QString logFile_ = QStringLiteral("logifile.txt");
-    // Texts appended since the last refresh, and the width of the line the
-    // next text joins (-1: measure it from the view).
-    QList<DisplayRun> pending_;
-    mutable qint64 lineWidth_ = -1;
-    mutable int charWidth_ = -1; // of the fixed-pitch font; 0 when not fixed
     QMetaObject::Connection activation_;
     bool registered_ = false;
     bool shown_ = false;
     bool closing_ = false;
-    bool trimming_ = false;
 };
 
 // The terminal made last by a new-terminal command.

@@ -223,6 +223,7 @@ void TestDirectSerial::linesAndSettings()
     QCOMPARE(t.ReadTotalTimeoutMultiplier, readTimeout ? MAXDWORD : 0u);
     QCOMPARE(t.ReadTotalTimeoutConstant, readTimeout ? 100u : 0u);
     QVERIFY(fake.Dtr());
+    QVERIFY(fake.LowLatency()); // stop-and-wait: no adapter latency per answer
     // a new speed keeps every other setting
     QVERIFY(port.SetBaudRate(115200));
     Dcb expected = dcb;
@@ -231,6 +232,7 @@ void TestDirectSerial::linesAndSettings()
     QVERIFY(port.Close());
     QVERIFY(!fake.Dtr());
     QVERIFY(!fake.IsOpen());
+    QVERIFY(!fake.LowLatency());
 }
 
 void TestDirectSerial::refusalsFailTheOpen_data()

@@ -134,6 +134,68 @@ private slots:
         QCOMPARE(Get(path), QByteArray("[s]\r\nname=\xE4\xF6\r\nn2=\x80\r\n"));
     }
 
+    void refusesBreaksAndNul_data()
+    {
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("LF in value") << QByteArray("a") << QByteArray("k") << QByteArray("x\n[evil]");
+        QTest::newRow("CR in value") << QByteArray("a") << QByteArray("k") << QByteArray("x\ry=1");
+        QTest::newRow("NUL in value") << QByteArray("a") << QByteArray("k") << QByteArray("x\0y", 3);
+        QTest::newRow("LF in key") << QByteArray("a") << QByteArray("k\nz") << QByteArray("v");
+        QTest::newRow("= in key") << QByteArray("a") << QByteArray("k=z") << QByteArray("v");
+        QTest::newRow("CR in section") << QByteArray("a\r") << QByteArray("k") << QByteArray("v");
+        QTest::newRow("empty key") << QByteArray("a") << QByteArray(" ") << QByteArray("v");
+    }
+    void refusesBreaksAndNul()
+    {
+        QFETCH(QByteArray, section);
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, value);
+        const QByteArray before("[a]\r\nk=1\r\n");
+        const QString path = Put(before);
+        IniFile ini(path);
+        QVERIFY(!ini.WriteString(section, key, value));
+        QCOMPARE(Get(path), before);
+        QCOMPARE(ini.ReadString("a", "k", ""), QByteArray("1"));
+    }
+
+    // Repeated sections and keys: the first one is read and rewritten, as a
+    // scan from the top of the file finds it; later writes keep using it.
+    void repeatedNamesUseTheFirst()
+    {
+        const QString path = Put("[a]\r\nk=1\r\nK=2\r\n[A]\r\nk=3\r\nn=4\r\n");
+        IniFile ini(path);
+        QCOMPARE(ini.ReadString("a", "k", ""), QByteArray("1"));
+        QCOMPARE(ini.ReadString("a", "n", "none"), QByteArray("none"));
+        QVERIFY(ini.WriteString("A", "K", "9"));
+        QVERIFY(ini.WriteString("a", "new", "5"));
+        QVERIFY(ini.WriteString("a", "new", "6"));
+        QCOMPARE(Get(path), QByteArray("[a]\r\nk=9\r\nK=2\r\nnew=6\r\n[A]\r\nk=3\r\nn=4\r\n"));
+        QCOMPARE(IniFile(path).ReadSections(), (QList<QByteArray>{"a", "A"}));
+    }
+
+    // The in-memory document places keys exactly as a file does, so a file
+    // built in memory and then saved is the same as one written key by key.
+    void memoryDocumentMatchesFile()
+    {
+        const QString path = Put(QByteArray());
+        IniFile file(path);
+        IniFile memory;
+        const char* writes[][3] = {{"Version", "Kelvat ini", "1"}, {"Properties", "B01", "x"},
+                                   {"help text", "B01_h", "h"},   {"Properties", "B01_v", "3"},
+                                   {"version", "number", "0000"}, {"Version", "Number", "42"}};
+        for (const auto& w : writes) {
+            QVERIFY(file.WriteString(w[0], w[1], w[2]));
+            QVERIFY(memory.WriteString(w[0], w[1], w[2]));
+        }
+        QCOMPARE(memory.Bytes(), Get(path));
+        QCOMPARE(memory.ReadString("VERSION", "NUMBER", ""), QByteArray("42"));
+        const IniFile parsed = IniFile::FromBytes(Get(path));
+        QCOMPARE(parsed.RawLines(), file.RawLines());
+        QCOMPARE(parsed.ReadSection("properties"), (QList<QByteArray>{"B01", "B01_v"}));
+    }
+
     void failedWriteLeavesFileAndView()
     {
         QTemporaryDir ro;

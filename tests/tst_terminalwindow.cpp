@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -69,6 +70,9 @@ private slots:
     void mirroring();
     void radioTestComesToFront();
     void refusedExitLeavesTerminalsWorking();
+    void viewFollowsIncomingText_data();
+    void viewFollowsIncomingText();
+    void visibleLinesFromTheLaidOutView();
 
 private:
     // A terminal opened as the main window opens one, on COM index com.
@@ -275,6 +279,63 @@ void TestTerminalWindow::refusedExitLeavesTerminalsWorking()
     QVERIFY(SpinUntil([&] { return t->Teksti()->toPlainText().endsWith("still"); }, kWait));
     t->SendBlock("out");
     QCOMPARE(pty_[0].Read(3, kWait), QByteArray("out"));
+}
+
+void TestTerminalWindow::viewFollowsIncomingText_data()
+{
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<bool>("caretMoved");
+    QTest::newRow("active, caret at the end") << true << false;
+    QTest::newRow("active, caret put into earlier text") << true << true;
+    QTest::newRow("in the background") << false << false;
+}
+
+void TestTerminalWindow::viewFollowsIncomingText()
+{
+    QFETCH(bool, active);
+    QFETCH(bool, caretMoved);
+    QPointer<Tterminaali> t = OpenTerminal(0);
+    QPointer<Tterminaali> other = OpenTerminal(1);
+    QVERIFY(t && other);
+    Tterminaali* front = active ? t.data() : other.data();
+    Pohjafrm->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(front->parentWidget()));
+    QVERIFY(SpinUntil([&] { return t->Active == active; }, kWait));
+    QVERIFY(pty_[0].Write("first\r\n"));
+    QVERIFY(SpinUntil([&] { return t->Teksti()->toPlainText() == "first\n"; }, kWait));
+    if (caretMoved) {
+        QTextCursor c = t->Teksti()->textCursor();
+        c.setPosition(2);
+        t->Teksti()->setTextCursor(c);
+    }
+    // Lines that come one by one, each fitting the view's width (a long
+    // batch counts as wrapping, which scrolls anyway).
+    for (int i = 0; i < 200; ++i) {
+        t->ShowReceived("line " + QByteArray::number(i) + "\r\n");
+        if (i % 20 == 0)
+            SpinEvents(120); // refreshes between them
+    }
+    SpinEvents(300); // the refresh after the last line
+    QVERIFY(t->Teksti()->toPlainText().endsWith("line 199\n"));
+    const QScrollBar* bar = t->Teksti()->verticalScrollBar();
+    QVERIFY(bar->maximum() > 100);
+    QCOMPARE(bar->value(), bar->maximum());
+}
+
+void TestTerminalWindow::visibleLinesFromTheLaidOutView()
+{
+    QPointer<Tterminaali> t = OpenTerminal(0);
+    QVERIFY(t);
+    const int lineHeight =
+        QFontMetrics(t->Teksti()->font()).boundingRect(QStringLiteral("Wg")).height();
+    auto expected = [&] { return t->Teksti()->height() / lineHeight - 1; };
+    QVERIFY(t->Teksti()->height() > 100);
+    QCOMPARE(t->VisibleLines(), expected());
+    QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(t->parentWidget());
+    const int before = t->VisibleLines();
+    sub->resize(sub->width(), sub->height() + 10 * lineHeight);
+    SpinEvents(50);
+    QCOMPARE(t->VisibleLines(), expected());
+    QVERIFY(t->VisibleLines() >= before + 9);
 }
 
 QTEST_MAIN(TestTerminalWindow)

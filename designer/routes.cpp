@@ -1,0 +1,214 @@
+#include "designer/routes.h"
+
+#include "designer/modemmodel.h"
+#include "platform/message.h"
+
+namespace
+{
+const char* const kNoMaster = "Network must have MASTER-modem";
+const char* const kInvalidAddress = "Invalid address in modem shown as active modem";
+
+// Integer text as the address field takes it: decimal with an optional
+// sign, or hexadecimal after "$" or "0x"; 32 bits at most.
+bool ParseAddress(const QByteArray& text, uint32_t& value)
+{
+    value = 0;
+    QByteArray t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    bool ok = false;
+    if (t.startsWith('$') || t.startsWith("0x") || t.startsWith("0X")) {
+        const QByteArray digits = t.mid(t.startsWith('$') ? 1 : 2);
+        if (digits.isEmpty() || digits.size() > 8 || digits.startsWith('+') ||
+            digits.startsWith('-'))
+            return false;
+        value = digits.toUInt(&ok, 16);
+        return ok;
+    }
+    const qlonglong n = t.toLongLong(&ok, 10);
+    if (!ok || n < -2147483648LL || n > 4294967295LL)
+        return false;
+    value = uint32_t(n);
+    return true;
+}
+} // namespace
+
+bool CRoutes::TerminalAddressValue(const QByteArray& text, uint32_t& value) const
+{
+    QByteArray t = text.trimmed();
+    if (HexAddresses && !t.startsWith("0x") && !t.startsWith("0X"))
+        t.prepend("0x");
+    return ParseAddress(t, value);
+}
+
+RoutePathWalk CRoutes::WalkToMaster(const Modem* modem, bool mobileParents) const
+{
+    RoutePathWalk walk;
+    // Without a circle no walk meets more modems than the list holds.
+    const size_t bound = listSize_ ? listSize_ : size_t(network_.Count());
+    const Modem* p = modem;
+    for (;;) {
+        p = mobileParents ? p->MobileParent : p->RouteParent;
+        if (!p)
+            return walk;
+        if (p == network_.Master) {
+            walk.ReachedMaster = true;
+            return walk;
+        }
+        if (p == modem || walk.Parents.size() >= bound) {
+            walk.Loops = true;
+            return walk;
+        }
+        walk.Parents.push_back(const_cast<Modem*>(p));
+    }
+}
+
+void CRoutes::Reitit1Click()
+{
+    if (VirtualRouting)
+        MakeVirtualRoutes();
+    else
+        MakeSourceRoutes();
+    network_.RoutesComputed = true;
+}
+
+bool CRoutes::NeedsMaster()
+{
+    if (network_.Master)
+        return false;
+    ShowMessage(QString::fromLatin1(kNoMaster));
+    network_.RouteError = true;
+    return true;
+}
+
+bool CRoutes::CheckAddress(Modem* modem, uint32_t& value)
+{
+    if (TerminalAddressValue(modem->TerminalAddress, value))
+        return true;
+    // The user's text stays as typed; the message and the frame show where.
+    ShowMessage(QString::fromLatin1(kInvalidAddress));
+    network_.ActiveModem = modem;
+    if (Redraw)
+        Redraw();
+    network_.RouteError = true;
+    return false;
+}
+
+void CRoutes::SourceRouteOf(Modem* modem)
+{
+    if (modem->NoAddress) {
+        modem->RouteText = "toistin";
+        return;
+    }
+    const bool master = modem == network_.Master;
+    if (!master && !modem->RouteParent && !modem->MobileParent) {
+        modem->RouteText = "tyhja";
+        return;
+    }
+    const RoutePathWalk walk = WalkToMaster(modem, modem->IsMobile);
+    if (walk.Loops) {
+        // Parents in a circle never reach the master: no route.
+        modem->RouteText = "tyhja";
+        return;
+    }
+    // Built front to back in one pass: the walk gives the path nearest first.
+    QByteArray text = master ? QByteArray("tyhja") : modem->TerminalAddress + ' ';
+    for (auto it = walk.Parents.rbegin(); it != walk.Parents.rend(); ++it)
+        text += (*it)->AddressText();
+    text += modem->AddressText();
+    modem->RouteText = text;
+    uint32_t value = 0;
+    CheckAddress(modem, value);
+}
+
+void CRoutes::MakeSourceRoutes()
+{
+    if (!network_.RoutesStale || NeedsMaster())
+        return;
+    network_.RouteError = false;
+    listSize_ = size_t(network_.Count());
+    Modem* m = network_.Modems;
+    for (; m && !network_.RouteError; m = m->Next)
+        SourceRouteOf(m);
+    // The repeaters right behind a modem with an invalid address still get
+    // their text before the computation stops.
+    for (; m && m->NoAddress; m = m->Next)
+        m->RouteText = "toistin";
+    listSize_ = 0;
+    network_.RoutesStale = network_.RouteError;
+}
+
+void CRoutes::VirtualRoutesOf(Modem* m, uint32_t& previous, uint32_t& next)
+{
+    Modem* master = network_.Master;
+    // The route text is made afresh: the terminal address alone.
+    m->RouteText = m->TerminalAddress + ' ';
+    const RoutePathWalk walk = WalkToMaster(m, false);
+    if (walk.Loops)
+        return;
+    uint32_t value = 0;
+    if (!master->NoAddress) {
+        if (!CheckAddress(master, value))
+            return;
+        m->AddRouteLine(value, previous);
+    }
+    for (Modem* p : walk.Parents) {
+        ++next;
+        p->AddSortedRouteLine(next, previous);
+        previous = next;
+    }
+    ++next;
+    if (walk.ReachedMaster && !m->NoAddress) {
+        if (!CheckAddress(m, value))
+            return;
+        master->AddRouteLine(value, previous);
+    }
+    previous = next;
+}
+
+void CRoutes::MakeVirtualRoutes()
+{
+    if (!network_.RoutesStale || NeedsMaster())
+        return;
+    network_.RouteError = false;
+    listSize_ = size_t(network_.Count());
+    for (Modem* m = network_.Modems; m; m = m->Next) {
+        m->ClearRouteList();
+        m->RouteText.clear();
+    }
+    uint32_t previous = 1;
+    uint32_t next = 1;
+    Modem* m = network_.Modems;
+    if (m && (m == network_.Master || m->IsMobile))
+        m = m->Next;
+    for (; m && !network_.RouteError; m = m->Next) {
+        if (m == network_.Master)
+            continue;
+        if (m->RouteParent || m->MobileParent)
+            VirtualRoutesOf(m, previous, next);
+    }
+    if (network_.RoutesComputed) {
+        for (Modem* n = network_.Modems; n; n = n->Next)
+            if (n->RouteListChanged())
+                n->SetHighlight(true);
+    }
+    listSize_ = 0;
+    network_.RoutesStale = network_.RouteError;
+}
+
+void CRoutes::ShowRoute(Modem* modem)
+{
+    Reitit1Click();
+    if (!modem)
+        return;
+    if (VirtualRouting) {
+        modem->ToggleRouteList();
+        return;
+    }
+    if (modem == network_.Master)
+        ShowMessage(QStringLiteral("Master. No route"));
+    else if (modem->RouteText == "toistin")
+        ShowMessage(QStringLiteral("Repeater. No route"));
+    else
+        ShowMessage(QStringLiteral("Route ") + QString::fromLatin1(modem->RouteText));
+}

@@ -1,0 +1,230 @@
+// Sharing a serial device with other programs: lock files as minicom and
+// picocom write them, another process holding the device open, and the
+// low-latency settings a stop-and-wait user puts on and takes back.
+#include "platform/fakeserial.h"
+#include "platform/lowlatency.h"
+#include "platform/portclaim.h"
+#include "platform/serialdevice.h"
+#include "serial/comm95.h"
+#include "support/answerer.h"
+#include "support/pty.h"
+#include "support/tempprogramini.h"
+#include "support/testfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+// A PID that no process has: a child that has been reaped.
+qint64 DeadPid()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+QByteArray HdbText(qint64 pid)
+{
+    return QByteArray::number(pid).rightJustified(10, ' ') + '\n';
+}
+
+} // namespace
+
+class TstPortClaim : public QObject
+{
+    Q_OBJECT
+    TempProgramIni ini_;
+    QTemporaryDir locks_;
+    QTemporaryDir sysfs_;
+
+    QString LockPath(const PtyPair& pty) const
+    {
+        return locks_.filePath(LockFileName(pty.SlavePath()));
+    }
+
+    // Opens the termios device on pty as COM1; empty error on success.
+    QString OpenError(const PtyPair& pty, std::unique_ptr<SerialDevice>* out = nullptr)
+    {
+        ini_.MapCom(1, pty.SlavePath());
+        std::unique_ptr<SerialDevice> d = CreateSerialDevice();
+        QString error;
+        if (!d->Open(1, &error))
+            return error.isEmpty() ? QStringLiteral("refused") : error;
+        if (out)
+            *out = std::move(d);
+        return QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(locks_.isValid() && sysfs_.isValid());
+        qputenv("KELVAT_LOCK_DIR", QFile::encodeName(locks_.path()));
+        qputenv("KELVAT_SYSFS_TTY", QFile::encodeName(sysfs_.path()));
+    }
+
+    void lockFileNames_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("ttyUSB0") << "/dev/ttyUSB0" << "LCK..ttyUSB0";
+        QTest::newRow("pts") << "/dev/pts/3" << "LCK..pts_3";
+        QTest::newRow("outside /dev") << "/tmp/x/ttyFAKE" << "LCK..ttyFAKE";
+    }
+    void lockFileNames()
+    {
+        QFETCH(QString, device);
+        QFETCH(QString, name);
+        QCOMPARE(LockFileName(device), name);
+    }
+
+    // What an existing lock file means: a live holder refuses with its name,
+    // a dead or unreadable one is stale and taken over.
+    void existingLockFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("live holder, HDB form") << HdbText(1) << true;
+        QTest::newRow("live holder, bare number") << QByteArray("1") << true;
+        QTest::newRow("ended holder") << HdbText(DeadPid()) << false;
+        QTest::newRow("garbage") << QByteArray("not a pid\n") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+    void existingLockFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, refused);
+        PtyPair pty;
+        QVERIFY(pty.IsOpen());
+        QVERIFY(WriteFile(LockPath(pty), content));
+        std::unique_ptr<SerialDevice> d;
+        const QString error = OpenError(pty, &d);
+        if (refused) {
+            QVERIFY2(error.contains(QStringLiteral("in use by ")), qPrintable(error));
+            QVERIFY(error.contains(QStringLiteral("(PID 1)")));
+            QCOMPARE(ReadAll(LockPath(pty)), content); // not ours to remove
+            QFile::remove(LockPath(pty));
+        } else {
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QCOMPARE(ReadAll(LockPath(pty)), HdbText(::getpid()));
+            d->Close();
+            QVERIFY(!QFileInfo::exists(LockPath(pty)));
+        }
+    }
+
+    void ourLockFileLivesWhileOpen()
+    {
+        PtyPair pty;
+        std::unique_ptr<SerialDevice> d;
+        QCOMPARE(OpenError(pty, &d), QString());
+        QCOMPARE(ReadAll(LockPath(pty)), HdbText(::getpid()));
+        QCOMPARE(QDir(locks_.path()).entryList(QDir::Files), QStringList{LockFileName(pty.SlavePath())});
+        d.reset(); // the destructor closes
+        QVERIFY(!QFileInfo::exists(LockPath(pty)));
+    }
+
+    // A program that neither locks nor opens exclusively (a plain open) is
+    // still found and named.
+    void plainOpenHolderIsNamed()
+    {
+        PtyPair pty;
+        // The holder must not inherit our master side, or it would count as
+        // the device itself.
+        ::fcntl(pty.MasterFd(), F_SETFD, FD_CLOEXEC);
+        QProcess holder;
+        holder.setStandardInputFile(pty.SlavePath());
+        holder.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        QVERIFY(holder.waitForStarted());
+        const qint64 pid = holder.processId();
+        const QString error = OpenError(pty);
+        holder.kill();
+        holder.waitForFinished();
+        QVERIFY2(error.contains(QStringLiteral("in use by sleep (PID %1)").arg(pid)),
+                 qPrintable(error));
+        QVERIFY(!QFileInfo::exists(LockPath(pty))); // a refused claim leaves no lock
+        QCOMPARE(OpenError(pty), QString());        // and the port is free again
+    }
+
+    // The port component's refusal carries the reason to the user.
+    void commPortShowsTheHolder()
+    {
+        PtyPair pty;
+        ini_.MapCom(3, pty.SlavePath());
+        QVERIFY(WriteFile(LockPath(pty), HdbText(1)));
+        RecordingAnswerer answers;
+        TCommPort port;
+        port.SetPortin_nro(TCommPort::COM3);
+        port.SetActive(true);
+        QVERIFY(!port.IsOpen());
+        QCOMPARE(answers.Texts().size(), 1);
+        QVERIFY2(answers.Texts().first().contains(QStringLiteral("in use by ")), qPrintable(answers.Texts().first()));
+        QFile::remove(LockPath(pty));
+    }
+
+    // An adapter's latency timer goes to 1 ms while low latency is on and
+    // back to what it was at the close; a pty has no serial flags to change.
+    void latencyTimerSavedAndRestored()
+    {
+        PtyPair pty;
+        const QString name = QFileInfo(QFileInfo(pty.SlavePath()).canonicalFilePath()).fileName();
+        const QString timer = sysfs_.filePath(name + QStringLiteral("/device/latency_timer"));
+        QVERIFY(QDir().mkpath(QFileInfo(timer).path()));
+        QVERIFY(WriteFile(timer, "16\n"));
+        std::unique_ptr<SerialDevice> d;
+        QCOMPARE(OpenError(pty, &d), QString());
+        QCOMPARE(ReadAll(timer).trimmed(), QByteArray("16")); // only on request
+        d->SetLowLatency(true);
+        QCOMPARE(ReadAll(timer).trimmed(), QByteArray("1"));
+        d->SetLowLatency(true); // again: the saved value stays 16
+        d->Close();
+        QCOMPARE(ReadAll(timer).trimmed(), QByteArray("16"));
+        QFile::remove(timer);
+    }
+
+    void deviceWithoutLatencyControlsIsUsedAsItIs()
+    {
+        PtyPair pty;
+        std::unique_ptr<SerialDevice> d;
+        QCOMPARE(OpenError(pty, &d), QString());
+        d->SetLowLatency(true);
+        QVERIFY(d->StartWrite(QByteArray("ok")).status != IoStatus::Failed);
+        QCOMPARE(pty.Read(2, 2000), QByteArray("ok"));
+        d->Close();
+    }
+
+    // The port component keeps low latency across opens and drops it at the
+    // close, as the board's transfer needs.
+    void commPortLowLatencyFollowsOpens()
+    {
+        auto bank = FakeSerialBank::Install();
+        {
+            TCommPort port;
+            port.SetPortin_nro(TCommPort::COM5);
+            port.SetLowLatency(true);
+            port.SetActive(true);
+            QVERIFY(port.IsOpen());
+            QVERIFY(bank->Port(5).LowLatency());
+            port.SetActive(false);
+            QVERIFY(!bank->Port(5).LowLatency());
+            port.SetActive(true);
+            QVERIFY(bank->Port(5).LowLatency());
+            port.SetLowLatency(false);
+            QVERIFY(!bank->Port(5).LowLatency());
+        }
+        SetSerialDeviceFactory(SerialDeviceFactory());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstPortClaim)
+#include "tst_portclaim.moc"
