@@ -206,4 +206,10 @@ public:
     bool SingleMode = false;
     int ModemCounter = 0;
     int SecurityLevel = 0;
+    // A configuration transfer or network test runs: modems may not be
+    // moved or deleted meanwhile. The phase says what the next remote-state
+    // answer starts: 0 idle, 2 receive, 3 transmit, 5 route entries being
+    // sent, 9 test message, 13 transmit with factory parameters.
+    bool TransferActive = false;
+    int TransferPhase = 0;
 };

@@ -109,6 +109,7 @@ void Tpiirtopohja::ConnectCommands()
     connect(ui->Projektiominaisuudet1, &QAction::triggered, this, [show] { show(prj_ominaisuus); });
     connect(ui->PopProperties1, &QAction::triggered, this, [show] { show(prj_ominaisuus); });
     ConnectMenus();
+    ConnectPrintCommands();
 }
 
 void Tpiirtopohja::ConnectMenus()

@@ -20,6 +20,8 @@
 class KuvaCanvas;
 class QAction;
 class QMenu;
+class QPrinter;
+class BoardPrint;
 class QPainter;
 class QScrollArea;
 class TKuvio;
@@ -101,6 +103,17 @@ public:
                         Qt::PenStyle style) const;
     void DrawSelectionFrame(QPainter& painter, const Modem* modem, const QColor& colour) const;
 
+    // --- printing (designer/piirtopohjaprint.cpp): each command asks for the
+    // printer through the print dialog, prints through BoardPrint and reports
+    // a job that could not start.
+    void Drawing1Click();
+    void Properties1Click();
+    void PrintSetup1Click();
+    void Print2Click();
+    void PrintGraph();
+    void PrintAllProperties();
+    void PrintModemProperties(const Modem* modem);
+
     // --- mouse and keys, in board coordinates (figures: image coordinates)
     void FormMouseDown(Qt::MouseButton button, QPoint pos);
     void FormMouseMove(QPoint pos);
@@ -138,10 +151,6 @@ public:
     QByteArray ModemFileName = "default.ksf";
     bool Named = false;
     int PrintTopMargin = 0;
-    // A configuration transfer or network test runs: modems may not be
-    // moved or deleted meanwhile.
-    bool TransferActive = false;
-    int TransferPhase = 0;
     ModemTypes Types;
     // The end of the rubber band while a connection runs.
     QPoint BandEnd;
@@ -155,6 +164,7 @@ protected:
 private:
     void ConnectCommands();
     void ConnectMenus();
+    void ConnectPrintCommands();
     void FormCreate();
     void CreateCompanionForms();
     void OpenLatest();
@@ -177,6 +187,9 @@ private:
     void AutoscrollByMouse(QPoint pos);
     void UpdateCanvasSize();
     bool Shown(const Modem* modem) const;
+    BoardPrint MakePrint() const;
+    // The printer of the job through the print dialog; null when cancelled.
+    QPrinter* AskPrinter(const char* title, bool landscape);
 
     void FileMenuShow();
     void ModemMenuShow();

@@ -1,6 +1,7 @@
 #include "shell/pohja.h"
 
 #include "designer/piirtopohja.h"
+#include "designer/printchoice.h"
 #include "flash/flash.h"
 #include "flash/mulflash.h"
 #include "platform/ini.h"
@@ -22,7 +23,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
-#include <QPrintDialog>
 #include <QPrinter>
 
 TPohjafrm* Pohjafrm = nullptr;
@@ -487,8 +487,7 @@ QPrinter* TPohjafrm::Printer()
 
 void TPohjafrm::RunPrinterSetup()
 {
-    QPrintDialog dialog(Printer(), this);
-    dialog.exec();
+    ChoosePrinter(Printer(), this);
 }
 
 bool TPohjafrm::BringToFront(QWidget* window)
@@ -627,7 +626,8 @@ void TPohjafrm::PrintCommand()
 {
     if (Tterminaali* terminal = ActiveTerminal())
         terminal->Print1Click();
-    // The drawing board's graph print joins here once the board exists.
+    else if (auto* board = dynamic_cast<Tpiirtopohja*>(ActiveChild()))
+        board->Drawing1Click();
 }
 
 void TPohjafrm::ReleasePorts(int mask)
