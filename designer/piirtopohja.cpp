@@ -99,6 +99,9 @@ void Tpiirtopohja::ConnectCommands()
     on(ui->Deleteconnection1, &Tpiirtopohja::Deleteconnection1Click);
     on(ui->Master1, &Tpiirtopohja::Master1Click);
     on(ui->Ominaisuudet2, &Tpiirtopohja::Ominaisuudet2Click);
+    on(ui->Reitit1, &Tpiirtopohja::Reitit1Click);
+    on(ui->Nytreitti1, &Tpiirtopohja::Nytreitti1Click);
+    on(ui->NytReitti2, &Tpiirtopohja::NytReitti2Click);
     const auto show = [](QWidget* w) {
         if (w) {
             w->show();
@@ -168,7 +171,13 @@ bool Tpiirtopohja::PropertyVisible(int mask) const
 
 bool Tpiirtopohja::MobileRoutesMode() const
 {
-    return ui->MobileRoutes1->isChecked();
+    return MobileRoutes;
+}
+
+void Tpiirtopohja::SetMobileRoutes(bool on)
+{
+    MobileRoutes = on;
+    ui->MobileRoutes1->setChecked(on);
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -193,7 +202,7 @@ void Tpiirtopohja::CreateCompanionForms()
     // Owned by the board rather than the application, so that no dialog
     // outlives the board whose modems it points at.
     prj_ominaisuus = new Tprj_ominaisuus(nullptr);
-    ominaisuus = new Tominaisuus(nullptr);
+    ominaisuus = new Tominaisuus(this);
     suoja = new Tsuoja(nullptr);
     companions_[0] = prj_ominaisuus.data();
     companions_[1] = ominaisuus.data();
@@ -330,6 +339,7 @@ void Tpiirtopohja::DiscardFigure(TKuvio* figure)
         return;
     disconnect(figure, nullptr, this, nullptr);
     figure->SetShown(false);
+    figure->DropRouteList(); // its lines belong to the model, which goes now
     figure->deleteLater();
 }
 
@@ -422,6 +432,9 @@ void Tpiirtopohja::ModemPopupShow()
             a->setEnabled(false);
     } else {
         ui->Viiva1->setEnabled(!(clicked && clicked->IsMobile));
+        const bool shown = VirtualRoutingMode() && clicked && clicked->RouteListVisible();
+        ui->Nytreitti1->setText(shown ? QStringLiteral("&Hide route")
+                                      : QStringLiteral("&Show route"));
     }
     ui->Laheta2->setEnabled(true); // the board's port is closed between transfers
 }
@@ -491,6 +504,7 @@ void Tpiirtopohja::DrawNetwork()
 {
     if (Modems)
         ShowMobiles();
+    SyncRouteViews();
     UpdateCanvasSize();
     ui->canvas->update();
 }

@@ -10,6 +10,7 @@
 // and the mouse handlers all use them.
 #include "designer/modemmodel.h"
 #include "designer/modemtypes.h"
+#include "designer/routes.h"
 #include "host/mdichild.h"
 
 #include <QHash>
@@ -55,8 +56,10 @@ public:
     // PropertyVisible of the model with the main window's factory mode.
     bool PropertyVisible(int mask) const;
     bool FactoryMode() const;
-    // "&Mobile routes" is checked.
+    // The model's mobile-route mode, which "&Mobile routes" shows checked.
     bool MobileRoutesMode() const;
+    // Sets the mode and the item's check mark; draws nothing.
+    void SetMobileRoutes(bool on);
 
     // --- the question about unsaved changes and the board's commands
     // With unsaved changes asks "Save changes ??"; false on Cancel (and when
@@ -79,6 +82,16 @@ public:
     void Ominaisuudet4Click();
     void MobileRoutes1Click();
     void Piirruudestaan1Click() { DrawNetwork(); }
+
+    // --- routes (piirtopohjaroutes.cpp)
+    // Brings the routes up to date and shows the tables and marks.
+    void Reitit1Click();
+    // Show route on the current modem / on the active modem.
+    void Nytreitti1Click();
+    void NytReitti2Click();
+    // The figures show the route tables and marks the model holds.
+    void SyncRouteViews();
+    bool VirtualRoutingMode() const;
 
     // --- definition files
     // Fills the four type submenus from the definition folder.
@@ -152,6 +165,7 @@ public:
     bool Named = false;
     int PrintTopMargin = 0;
     ModemTypes Types;
+    CRoutes Routes{*this};
     // The end of the rubber band while a connection runs.
     QPoint BandEnd;
 
