@@ -12,7 +12,6 @@
 #include "host/windowhost.h"
 #include "ui_kuva.h"
 
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -67,6 +66,7 @@ void Tpiirtopohja::FormCreate()
     if (Host())
         Host()->SwitchToolButtons(WindowHost::ToolEvent::BoardCreated);
     BuildModemTypeMenus();
+    CreatePort();
     firstShow_ = true;
 }
 
@@ -129,9 +129,6 @@ void Tpiirtopohja::ConnectMenus()
     // A menu's hint shows while its title is under the mouse.
     for (QMenu* m : findChildren<QMenu*>())
         m->menuAction()->setStatusTip(m->statusTip());
-    auto* ports = new QActionGroup(this);
-    for (QAction* a : ui->Porttinumero1->actions())
-        ports->addAction(a);
 }
 
 QList<QMenu*> Tpiirtopohja::MergedMenus() const
