@@ -12,7 +12,6 @@
 #include "shell/pohja.h"
 #include "ui_kuva.h"
 
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -67,6 +66,7 @@ void Tpiirtopohja::FormCreate()
     if (Pohjafrm)
         Pohjafrm->SwitchToolButtons(TPohjafrm::ToolEvent::BoardCreated);
     BuildModemTypeMenus();
+    CreatePort();
     firstShow_ = true;
 }
 
@@ -93,6 +93,7 @@ void Tpiirtopohja::ConnectCommands()
     on(ui->Ominaisuudet4, &Tpiirtopohja::Ominaisuudet4Click);
     on(ui->MobileRoutes1, &Tpiirtopohja::MobileRoutes1Click);
     on(ui->Piirruudestaan1, &Tpiirtopohja::Piirruudestaan1Click);
+    on(ui->Arvotaulu1, &Tpiirtopohja::Arvotaulu1Click);
     on(ui->Viiva1, &Tpiirtopohja::Viiva1Click);
     on(ui->Poista1, &Tpiirtopohja::Poista1Click);
     on(ui->Copy1, &Tpiirtopohja::Copy1Click);
@@ -129,9 +130,6 @@ void Tpiirtopohja::ConnectMenus()
     // A menu's hint shows while its title is under the mouse.
     for (QMenu* m : findChildren<QMenu*>())
         m->menuAction()->setStatusTip(m->statusTip());
-    auto* ports = new QActionGroup(this);
-    for (QAction* a : ui->Porttinumero1->actions())
-        ports->addAction(a);
 }
 
 QList<QMenu*> Tpiirtopohja::MergedMenus() const
@@ -202,7 +200,7 @@ void Tpiirtopohja::CreateCompanionForms()
     // Owned by the board rather than the application, so that no dialog
     // outlives the board whose modems it points at.
     prj_ominaisuus = new Tprj_ominaisuus(nullptr);
-    ominaisuus = new Tominaisuus(nullptr);
+    ominaisuus = new Tominaisuus(this);
     suoja = new Tsuoja(nullptr);
     companions_[0] = prj_ominaisuus.data();
     companions_[1] = ominaisuus.data();
@@ -294,6 +292,7 @@ void Tpiirtopohja::closeEvent(QCloseEvent* e)
         return;
     }
     HideCompanionForms();
+    CloseTable();
     e->accept();
     if (Pohjafrm)
         Pohjafrm->SwitchToolButtons(TPohjafrm::ToolEvent::BoardClosed);

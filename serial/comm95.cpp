@@ -136,6 +136,7 @@ TCommPort::TCommPort(QObject* owner) : QObject(owner), window_(new TCommPortWind
 
 TCommPort::~TCommPort()
 {
+    blockSignals(true); // its receivers may be half destroyed by now
     Close();
 }
 
@@ -313,6 +314,7 @@ void TCommPort::Close()
     txBuffer_.clear();
     writeTaken_ = 0;
     ioState_ &= ~(WriteQueued | WriteWanted | WritePending);
+    emit Closed(this);
 }
 
 void TCommPort::HandshakeToDcb()
@@ -600,6 +602,12 @@ void TCommPort::Tick()
 
 void TCommPort::ReadStep()
 {
+    if (rxNotify_ <= 0) {
+        // A receive size of 0 takes no byte; what arrives waits in the driver
+        // until a larger size is set.
+        Deliver(QByteArray());
+        return;
+    }
     const ReadResult r = device_->StartRead(rxNotify_);
     if (r.status == IoStatus::Failed) {
         DeviceLost();

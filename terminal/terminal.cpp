@@ -1,5 +1,6 @@
 #include "terminal/terminal.h"
 
+#include "flash/mulflash.h"
 #include "platform/codepage.h"
 #include "platform/message.h"
 #include "platform/postedmessage.h"
@@ -80,6 +81,7 @@ Tterminaali::Tterminaali(QWidget* parent)
     : QMainWindow(parent), ui(new Ui::Tterminaali), link_(new Link(*this)), sender_(*link_)
 {
     ui->setupUi(this);
+    formSize_ = size();
     setAttribute(Qt::WA_DeleteOnClose);
     // The menus join the main window's menu bar while this terminal is active.
     menuBar()->hide();
@@ -90,6 +92,7 @@ Tterminaali::Tterminaali(QWidget* parent)
     CommPort1->SetEmptyTicks(false);
     connect(CommPort1, &TCommPort::tulleet_merkit, this, &Tterminaali::CommPort1tulleet_merkit);
     connect(CommPort1, &TCommPort::lahteneet_merkit, this, &Tterminaali::CommPort1lahteneet_merkit);
+    connect(CommPort1, &TCommPort::Closed, this, &Tterminaali::PortClosed);
     cr_interval = new QTimer(this);
     connect(cr_interval, &QTimer::timeout, this, &Tterminaali::cr_intervalTimer);
     rtsRelease_ = new QTimer(this);
@@ -179,6 +182,11 @@ void Tterminaali::ConnectMenus()
     connect(ui->Tiedosto1, &QMenu::aboutToShow, this, &Tterminaali::FunctionMenuOpening);
 }
 
+QSize Tterminaali::sizeHint() const
+{
+    return formSize_.expandedTo(QMainWindow::sizeHint());
+}
+
 QList<QMenu*> Tterminaali::MergedMenus() const
 {
     return {ui->Tiedosto1, ui->Muokkaa1};
@@ -254,14 +262,12 @@ void Tterminaali::Refreshed(bool scrollToEnd)
     // it, unless the user holds a selection there (to copy it).
     QPlainTextEdit* view = ui->teksti;
     QTextCursor c = view->textCursor();
-    if (!c.hasSelection()) {
-        if (!c.atEnd()) {
-            c.movePosition(QTextCursor::End);
-            view->setTextCursor(c);
-        }
-        view->ensureCursorVisible();
+    const bool follow = !c.hasSelection();
+    if (follow && !c.atEnd()) {
+        c.movePosition(QTextCursor::End);
+        view->setTextCursor(c);
     }
-    if (scrollToEnd)
+    if (follow || scrollToEnd)
         ScrollToEnd();
     if (Logging())
         ui->Logilappu->setPlainText(
@@ -393,8 +399,12 @@ void Tterminaali::RestorePort()
 {
     SetPortActive(*CommPort1, true);
     ui->teksti->setPalette(QPalette());
+}
+
+void Tterminaali::PortClosed()
+{
     rtsRelease_->stop();
-    sender_.PortRestored();
+    sender_.PortClosed();
 }
 
 bool Tterminaali::event(QEvent* e)
@@ -521,8 +531,22 @@ void Tterminaali::Uusi1Click()
 
 void Tterminaali::MultiFlash1Click()
 {
-    if (Pohjafrm)
-        Pohjafrm->OpenMultiFlash();
+    if (!Pohjafrm)
+        return;
+    const bool open = CMultiFlashDlg;
+    Pohjafrm->OpenMultiFlash(); // an open one only comes to the front
+    if (!open && CMultiFlashDlg)
+        CentreOnMainWindow(CMultiFlashDlg);
+}
+
+void Tterminaali::CentreOnMainWindow(QWidget* window)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    QWidget* placed = sub ? static_cast<QWidget*>(sub) : window;
+    // In a main window smaller than the window, its left and top edges stay
+    // within reach.
+    placed->move(qMax(0, Pohjafrm->width() / 2 - placed->width() / 2),
+                 qMax(0, Pohjafrm->height() / 2 - placed->height() / 2));
 }
 
 void Tterminaali::RadioTest1Click()
@@ -540,10 +564,7 @@ void Tterminaali::RadioTest1Click()
         return;
     }
     txtestfrm = new Ttxtestfrm; // opens itself as a child of the main window
-    auto* sub = qobject_cast<QMdiSubWindow*>(txtestfrm->parentWidget());
-    QWidget* placed = sub ? static_cast<QWidget*>(sub) : txtestfrm;
-    placed->move(Pohjafrm->width() / 2 - placed->width() / 2,
-                 Pohjafrm->height() / 2 - placed->height() / 2);
+    CentreOnMainWindow(txtestfrm);
 }
 
 void Tterminaali::FunctionMenuOpening()

@@ -151,6 +151,10 @@ public:
     // Prints the whole text, or only the selection, titled with the caption.
     void PrintTo(QPrinter* printer, bool selectionOnly);
 
+    // The form's size (or more where the layout needs it): the size a new
+    // terminal opens at.
+    QSize sizeHint() const override;
+
     QList<QMenu*> MergedMenus() const override;
     // Always true: the port stays open until the program really ends.
     bool CanCloseForExit() override;
@@ -188,13 +192,18 @@ private:
     void CloseSoon();
     void FunctionMenuOpening();
     void PopupMenuOpening();
+    // However the port closed: the sending state starts afresh.
+    void PortClosed();
     void BeginRtsRelease();
     void FinishRtsRelease();
     void SetCaption(const QString& caption);
     QPoint DialogPlace() const;
+    // Left = main window width / 2 - window width / 2, top likewise.
+    void CentreOnMainWindow(QWidget* window);
     QMdiSubWindow* SubWindow() const;
 
     std::unique_ptr<Ui::Tterminaali> ui;
+    QSize formSize_;
     std::unique_ptr<Link> link_;
     TerminalSender sender_;
     TerminalLog log_;
