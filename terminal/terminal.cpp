@@ -87,6 +87,9 @@ Tterminaali::Tterminaali(QWidget* parent)
     menuBar()->hide();
     CommPort1 = new TCommPort(this);
     SetTerminalFormValues(*CommPort1);
+    // Reception ignores ticks that brought nothing (the line-break interval
+    // has a timer of its own), so an idle terminal needs none of them.
+    CommPort1->SetEmptyTicks(false);
     connect(CommPort1, &TCommPort::tulleet_merkit, this, &Tterminaali::CommPort1tulleet_merkit);
     connect(CommPort1, &TCommPort::lahteneet_merkit, this, &Tterminaali::CommPort1lahteneet_merkit);
     connect(CommPort1, &TCommPort::Closed, this, &Tterminaali::PortClosed);
