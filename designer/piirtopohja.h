@@ -12,7 +12,7 @@
 #include "designer/modemtypes.h"
 #include "designer/nettest.h"
 #include "designer/routes.h"
-#include "shell/mdichild.h"
+#include "host/mdichild.h"
 
 #include <QHash>
 #include <QMainWindow>

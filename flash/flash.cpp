@@ -10,7 +10,7 @@
 #include "platform/message.h"
 #include "platform/postedmessage.h"
 #include "platform/settings.h"
-#include "shell/pohja.h"
+#include "host/windowhost.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -46,7 +46,8 @@ TCSingleFlashDlg::TCSingleFlashDlg(QWidget* parent)
     : QWidget(parent), ui(new Ui::CSingleFlashDlg), avaa(new QFileDialog(this))
 {
     ui->setupUi(this);
-    setFixedSize(size());
+    // The form's size, grown where this system's fonts need more room.
+    setFixedSize(size().expandedTo(minimumSizeHint()));
     ui->Tiedosto1->menuAction()->setStatusTip(ui->Tiedosto1->statusTip());
     avaa->setObjectName(QStringLiteral("avaa"));
     avaa->setWindowTitle(QStringLiteral("Open file to flash"));
@@ -121,9 +122,9 @@ void TCSingleFlashDlg::FormCreate()
 
 void TCSingleFlashDlg::SetToolButtons(bool enabled)
 {
-    if (Pohjafrm)
-        Pohjafrm->SwitchToolButtons(enabled ? TPohjafrm::ToolEvent::SingleFlashClosed
-                                            : TPohjafrm::ToolEvent::SingleFlashCreated);
+    if (Host())
+        Host()->SwitchToolButtons(enabled ? WindowHost::ToolEvent::SingleFlashClosed
+                                          : WindowHost::ToolEvent::SingleFlashCreated);
 }
 
 void TCSingleFlashDlg::LoadSettings()
@@ -316,6 +317,6 @@ void TCSingleFlashDlg::SuljeFlash1Click()
 
 void TCSingleFlashDlg::Lopeta1Click()
 {
-    if (Pohjafrm)
-        QMetaObject::invokeMethod(Pohjafrm, &QWidget::close, Qt::QueuedConnection);
+    if (Host())
+        Host()->CloseMainWindowSoon();
 }
