@@ -139,6 +139,16 @@ bool Tpiirtopohja::ParseFile(const QString& fileName, ModemNetwork& parsed)
 
 void Tpiirtopohja::AdoptFile(ModemNetwork& parsed, const QString& fileName, bool resetCounter)
 {
+    // With the canvas hidden, figures come and go without the window system
+    // looking for the widget under the mouse each time. Files are opened from
+    // menu commands only, never inside a figure's own handler, so the old
+    // figures go at once: a thousand deferred deletions would each search the
+    // whole queue of posted events.
+    const bool shown = ui->canvas->isVisible();
+    ui->canvas->hide();
+    for (TKuvio* figure : std::as_const(figures_))
+        delete figure;
+    figures_.clear();
     ClearModems();
     Modems = parsed.Modems;
     Master = parsed.Master;
@@ -163,6 +173,8 @@ void Tpiirtopohja::AdoptFile(ModemNetwork& parsed, const QString& fileName, bool
             figure->ShowAsMaster();
         ReadModemTypeInfo(m);
     }
+    if (shown)
+        ui->canvas->show();
     SetModeFileName(fileName);
     SetFileCaption();
     Named = true;
