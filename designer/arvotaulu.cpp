@@ -44,7 +44,9 @@ Tarvotaulu::Tarvotaulu(Tpiirtopohja* board, QWidget* parent)
     BuildTables();
     if (Pohjafrm && !parent) {
         menuBar()->hide(); // the main window shows these menus
-        Pohjafrm->AddChild(this);
+        const QSize size = this->size().expandedTo(minimumSizeHint());
+        QMdiSubWindow* sub = Pohjafrm->AddChild(this);
+        sub->resize(sub->size() - sub->widget()->size() + size);
     }
 }
 
