@@ -198,9 +198,9 @@ void Tpiirtopohja::CreateCompanionForms()
 {
     // Owned by the board rather than the application, so that no dialog
     // outlives the board whose modems it points at.
-    prj_ominaisuus = new Tprj_ominaisuus(nullptr);
+    prj_ominaisuus = new Tprj_ominaisuus(this);
     ominaisuus = new Tominaisuus(this);
-    suoja = new Tsuoja(nullptr);
+    suoja = new Tsuoja(this);
     companions_[0] = prj_ominaisuus.data();
     companions_[1] = ominaisuus.data();
     companions_[2] = suoja.data();
@@ -274,6 +274,23 @@ void Tpiirtopohja::NewClick()
     SingleFileName = "default.kof";
     if (SingleMode)
         SetSingleCaption();
+}
+
+void Tpiirtopohja::SetProjectName(const QByteArray& name)
+{
+    ProjectFileName = name + ".kpf";
+    setWindowTitle(QStringLiteral("Project: ") + FromCp1252(name) + QStringLiteral(" | file: ") +
+                   FromCp1252(ProjectFileName));
+    Named = false;
+}
+
+void Tpiirtopohja::SetMobileRoutesAllowed(bool allowed, bool uncheck)
+{
+    ui->MobileRoutes1->setEnabled(allowed);
+    if (!allowed && uncheck) {
+        SetMobileRoutes(false);
+        Redraw();
+    }
 }
 
 bool Tpiirtopohja::CanCloseForExit()
