@@ -93,6 +93,7 @@ void Tpiirtopohja::ConnectCommands()
     on(ui->Ominaisuudet4, &Tpiirtopohja::Ominaisuudet4Click);
     on(ui->MobileRoutes1, &Tpiirtopohja::MobileRoutes1Click);
     on(ui->Piirruudestaan1, &Tpiirtopohja::Piirruudestaan1Click);
+    on(ui->Arvotaulu1, &Tpiirtopohja::Arvotaulu1Click);
     on(ui->Viiva1, &Tpiirtopohja::Viiva1Click);
     on(ui->Poista1, &Tpiirtopohja::Poista1Click);
     on(ui->Copy1, &Tpiirtopohja::Copy1Click);
@@ -308,6 +309,7 @@ void Tpiirtopohja::closeEvent(QCloseEvent* e)
         return;
     }
     HideCompanionForms();
+    CloseTable();
     e->accept();
     if (Pohjafrm)
         Pohjafrm->SwitchToolButtons(TPohjafrm::ToolEvent::BoardClosed);

@@ -89,6 +89,11 @@ public:
     void Ominaisuudet4Click();
     void MobileRoutes1Click();
     void Piirruudestaan1Click() { DrawNetwork(); }
+    // "Property &table": the board goes to its normal state and the table
+    // opens, or comes to the front when it is open already.
+    void Arvotaulu1Click();
+    // Closes the property table, if one is open.
+    void CloseTable();
 
     // --- routes (piirtopohjaroutes.cpp)
     // Brings the routes up to date and shows the tables and marks.

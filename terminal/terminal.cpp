@@ -81,11 +81,15 @@ Tterminaali::Tterminaali(QWidget* parent)
     : QMainWindow(parent), ui(new Ui::Tterminaali), link_(new Link(*this)), sender_(*link_)
 {
     ui->setupUi(this);
+    formSize_ = size();
     setAttribute(Qt::WA_DeleteOnClose);
     // The menus join the main window's menu bar while this terminal is active.
     menuBar()->hide();
     CommPort1 = new TCommPort(this);
     SetTerminalFormValues(*CommPort1);
+    // Reception ignores ticks that brought nothing (the line-break interval
+    // has a timer of its own), so an idle terminal needs none of them.
+    CommPort1->SetEmptyTicks(false);
     connect(CommPort1, &TCommPort::tulleet_merkit, this, &Tterminaali::CommPort1tulleet_merkit);
     connect(CommPort1, &TCommPort::lahteneet_merkit, this, &Tterminaali::CommPort1lahteneet_merkit);
     connect(CommPort1, &TCommPort::Closed, this, &Tterminaali::PortClosed);
@@ -178,6 +182,11 @@ void Tterminaali::ConnectMenus()
     connect(ui->Tiedosto1, &QMenu::aboutToShow, this, &Tterminaali::FunctionMenuOpening);
 }
 
+QSize Tterminaali::sizeHint() const
+{
+    return formSize_.expandedTo(QMainWindow::sizeHint());
+}
+
 QList<QMenu*> Tterminaali::MergedMenus() const
 {
     return {ui->Tiedosto1, ui->Muokkaa1};
@@ -253,14 +262,12 @@ void Tterminaali::Refreshed(bool scrollToEnd)
     // it, unless the user holds a selection there (to copy it).
     QPlainTextEdit* view = ui->teksti;
     QTextCursor c = view->textCursor();
-    if (!c.hasSelection()) {
-        if (!c.atEnd()) {
-            c.movePosition(QTextCursor::End);
-            view->setTextCursor(c);
-        }
-        view->ensureCursorVisible();
+    const bool follow = !c.hasSelection();
+    if (follow && !c.atEnd()) {
+        c.movePosition(QTextCursor::End);
+        view->setTextCursor(c);
     }
-    if (scrollToEnd)
+    if (follow || scrollToEnd)
         ScrollToEnd();
     if (Logging())
         ui->Logilappu->setPlainText(
