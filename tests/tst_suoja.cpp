@@ -4,10 +4,9 @@
 #include "designer/ominaisuus.h"
 #include "designer/piirtopohja.h"
 #include "designer/suoja.h"
-#include "shell/pohja.h"
 #include "support/answerer.h"
 #include "support/formfit.h"
-#include "support/tempprogramini.h"
+#include "support/recordinghost.h"
 #include "support/testfiles.h"
 #include "ui_suojafrm.h"
 
@@ -31,9 +30,8 @@ class TstSuoja : public QObject
 
     QTemporaryDir dir_;
     QTemporaryDir kmf_;
-    TempProgramIni ini_;
     std::unique_ptr<RecordingAnswerer> answers_;
-    std::unique_ptr<TPohjafrm> main_;
+    std::unique_ptr<RecordingHost> host_;
     QPointer<Tpiirtopohja> board_;
     QPointer<Tsuoja> dialog_;
 
@@ -41,9 +39,8 @@ class TstSuoja : public QObject
 
     Tsuoja* Open(bool factory)
     {
-        main_ = std::make_unique<TPohjafrm>(QStringList{QStringLiteral("kelvat3")});
-        Pohjafrm = main_.get();
-        main_->FactoryMode = factory;
+        host_ = std::make_unique<RecordingHost>();
+        host_->factoryMode = factory;
         board_ = new Tpiirtopohja(true);
         if (!QTest::qWaitFor([] { return !suoja.isNull(); }))
             qFatal("the board made no security level dialog");
@@ -86,8 +83,7 @@ private slots:
     void cleanup()
     {
         delete board_;
-        main_.reset();
-        Pohjafrm = nullptr;
+        host_.reset();
         answers_.reset();
     }
 
