@@ -109,6 +109,7 @@ void Tpiirtopohja::ConnectCommands()
     connect(ui->PopProperties1, &QAction::triggered, this, [show] { show(prj_ominaisuus); });
     ConnectMenus();
     ConnectPrintCommands();
+    SetUpTestMenu();
 }
 
 void Tpiirtopohja::ConnectMenus()
@@ -129,7 +130,7 @@ void Tpiirtopohja::ConnectMenus()
 
 QList<QMenu*> Tpiirtopohja::MergedMenus() const
 {
-    return {ui->Tiedosto1, ui->Modeemi1, ui->Projekti1, ui->Sarjaportti1, ui->Testi1};
+    return {ui->Tiedosto1, ui->Modeemi1, ui->Projekti1, ui->Sarjaportti1, ui->Testnet1};
 }
 
 KuvaCanvas* Tpiirtopohja::Canvas() const
@@ -344,6 +345,7 @@ void Tpiirtopohja::ClearModems()
     figures_.clear();
     if (ominaisuus)
         ominaisuus->ModemDeleted(ominaisuus->Modem);
+    TestsForget(nullptr);
     ModemNetwork::ClearModems();
 }
 
