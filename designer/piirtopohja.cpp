@@ -9,11 +9,11 @@
 #include "platform/codepage.h"
 #include "platform/message.h"
 #include "platform/postedmessage.h"
+#include "host/mdiwindow.h"
 #include "host/windowhost.h"
 #include "ui_kuva.h"
 
 #include <QCloseEvent>
-#include <QMdiSubWindow>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -76,12 +76,7 @@ void Tpiirtopohja::ConnectCommands()
         connect(a, &QAction::triggered, this, slot);
     };
     on(ui->Uusi1, &Tpiirtopohja::NewClick);
-    connect(ui->Sulje1, &QAction::triggered, this, [this] {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->close();
-        else
-            close();
-    });
+    connect(ui->Sulje1, &QAction::triggered, this, [this] { CloseMdiWindow(this); });
     connect(ui->Exit1, &QAction::triggered, this, [] {
         if (Host())
             Host()->CloseMainWindow();

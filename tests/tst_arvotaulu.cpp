@@ -270,6 +270,7 @@ private slots:
         QCOMPARE(main->MdiArea()->subWindowList().size(), 2);
         QTRY_VERIFY(main->ShownMenus().contains(t->Form()->Edit1));
         QCOMPARE(t->TabCount(), 2);
+        QVERIFY(t->width() >= 600 && t->height() >= 400);
         t->Form()->Closeprotable1->trigger();
         QTRY_VERIFY(t.isNull());
         QVERIFY(boardWindow->isMaximized());
