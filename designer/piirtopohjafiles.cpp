@@ -2,10 +2,12 @@
 // modems, Load and Save of one modem's values, a type's starting values, and
 // the recent-file lists. The formats are ProjectFile and ModemRecord; here
 // they meet the dialogs, the captions and the menus.
+#include "designer/arvotaulu.h"
 #include "designer/kmffile.h"
 #include "designer/kuvio.h"
 #include "designer/modemrecord.h"
 #include "designer/piirtopohja.h"
+#include "designer/prj_ominaisuus.h"
 #include "designer/projectfile.h"
 #include "designer/recentfiles.h"
 #include "platform/codepage.h"
@@ -181,6 +183,10 @@ void Tpiirtopohja::AdoptFile(ModemNetwork& parsed, const QString& fileName, bool
     Modified = RoutesComputed = false;
     RoutesStale = true;
     DrawNetwork();
+    if (prj_ominaisuus && prj_ominaisuus->isVisible())
+        prj_ominaisuus->ShowRecord();
+    if (arvotaulu)
+        arvotaulu->RebuildTables();
 }
 
 bool Tpiirtopohja::LoadFromFile(const QString& fileName, bool resetCounter)
