@@ -52,12 +52,16 @@ bool ConfigTransfer::EncodeVirtualRoute(const QByteArray& line, QByteArray& item
     if (arrow <= 0)
         return false;
     uint32_t first = 0, second = 0;
+    // The whole line must have its form: an identifier of five digits
+    // (beyond 0xFFFF) would otherwise be read as its first four.
     if (arrow >= 8) {
-        if (!Hex(t.left(8), 8, first) || !Hex(t.mid(13, 4), 4, second))
+        if (t.size() != 17 || t.mid(8, 5) != " <-> " || !Hex(t.left(8), 8, first)
+            || !Hex(t.mid(13, 4), 4, second))
             return false;
         items = ItemA('0', first) + ItemJ('0', uint16_t(second));
     } else {
-        if (!Hex(t.left(4), 4, first) || !Hex(t.mid(9, 4), 4, second))
+        if (t.size() != 13 || t.mid(4, 5) != " <-> " || !Hex(t.left(4), 4, first)
+            || !Hex(t.mid(9, 4), 4, second))
             return false;
         items = ItemJ('0', uint16_t(first)) + ItemJ('0', uint16_t(second));
     }
@@ -111,7 +115,8 @@ void ConfigTransfer::SendVirtualRoutes(bool first)
         RouteIndex = 0;
         RouteQueue.clear();
         if (!modem_->IsMobile || listener_.MobileRoutes())
-            RouteQueue = listener_.RouteLines(*modem_);
+            for (const RouteEntry& entry : modem_->RouteLines())
+                RouteQueue.append(entry.Text());
     }
     if (RouteIndex < RouteQueue.size()) {
         QByteArray items;

@@ -16,16 +16,6 @@ bool TransferListener::AddressToInt(const QByteArray& text, uint32_t& value) con
     return true;
 }
 
-bool TransferListener::HasRouteList(const Modem&) const
-{
-    return false;
-}
-
-QList<QByteArray> TransferListener::RouteLines(const Modem&) const
-{
-    return {};
-}
-
 ConfigTransfer::ConfigTransfer(ModemNetwork& model, TransferPort& port, TransferListener& listener,
                                QObject* parent)
     : QObject(parent), model_(model), port_(port), listener_(listener)
@@ -353,7 +343,7 @@ void ConfigTransfer::HandleFrame(const QByteArray& frame)
         SendNormalState();
         if (modem_->Highlight) {
             // Its changed route table is in the modem now.
-            modem_->Highlight = false;
+            modem_->SetHighlight(false);
             listener_.ModemChanged(modem_);
         }
         return;
@@ -540,7 +530,7 @@ void ConfigTransfer::HandleSaveAnswer(const QByteArray& frame)
     if (model_.SingleMode) {
         SendNormalState();
     } else if (listener_.Project().VirtualRouting) {
-        if (listener_.HasRouteList(*modem_))
+        if (modem_->HasRouteList())
             SendVirtualRoutes(true);
         else
             SendNormalState();

@@ -59,9 +59,6 @@ public:
     virtual bool UpdateRoutes() { return true; }
     // "&Mobile routes" is checked.
     virtual bool MobileRoutes() const { return false; }
-    // The modem's virtual route table, line by line; none without a table.
-    virtual bool HasRouteList(const Modem& modem) const;
-    virtual QList<QByteArray> RouteLines(const Modem& modem) const;
     // The properties dialog: show modem (rebuilt, or as it stands), hide it,
     // and put a value the modem refused into the control at index, in red.
     virtual void ShowProperties(Modem* modem, bool rebuild) { (void)modem, (void)rebuild; }

@@ -45,8 +45,6 @@ public:
     TransferProject Project() const override { return project; }
     bool UpdateRoutes() override { return routesOk; }
     bool MobileRoutes() const override { return mobiles; }
-    bool HasRouteList(const Modem& m) const override { return tables.contains(&m); }
-    QList<QByteArray> RouteLines(const Modem& m) const override { return tables.value(&m); }
     void ShowProperties(Modem*, bool rebuild) override { shown << (rebuild ? "rebuilt" : "as is"); }
     void ShowReceivedValue(char type, char cls, const QByteArray& value, int index) override
     {
@@ -58,7 +56,6 @@ public:
     TransferProject project;
     bool routesOk = true;
     bool mobiles = false;
-    QHash<const Modem*, QList<QByteArray>> tables;
 };
 
 // The modem's parameter list as its definition file would give it.
@@ -364,8 +361,10 @@ private slots:
         board.project.VirtualRouting = setup & Virtual;
         board.project.NetworkId = "NET1";
         board.project.AddressType = 1;
-        if (!(setup & NoRoutes))
-            board.tables[a] = {"00000064 <-> 0001", setup & BadRoute ? "0003 <-> 00G2" : "0003 <-> 0002"};
+        if (!(setup & NoRoutes)) {
+            a->AddRouteLine(0x64, 1);
+            a->AddSortedRouteLine(3, setup & BadRoute ? 0x10002 : 2);
+        }
 
         TCommPort port;
         port.SetPortin_nro(TCommPort::COM1);
@@ -481,6 +480,10 @@ private slots:
         QTest::newRow("address not hexadecimal") << true << QByteArray("0000012X <-> 0001")
                                                  << QByteArray();
         QTest::newRow("identifier too short") << true << QByteArray("0003 <-> 002") << QByteArray();
+        QTest::newRow("identifier above 0xFFFF") << true << QByteArray("00000064 <-> 10000")
+                                                 << QByteArray();
+        QTest::newRow("hop identifier above 0xFFFF") << true << QByteArray("10000 <-> 0002")
+                                                     << QByteArray();
         QTest::newRow("no arrow") << true << QByteArray("0003 0002") << QByteArray();
     }
     void routeEncoding()
