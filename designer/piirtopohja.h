@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <memory>
 
+class BoardTransfer;
+class ConfigTransfer;
 class KuvaCanvas;
 class QAction;
 class QMenu;
@@ -77,6 +79,14 @@ public:
     void Ominaisuudet4Click();
     void MobileRoutes1Click();
     void Piirruudestaan1Click() { DrawNetwork(); }
+
+    // --- configuration transfer (piirtopohjatransfer.cpp)
+    void TransmitValues();
+    void Lhetarvot1Click() { TransmitValues(); }
+    void Transmitparrou1Click() { TransmitValues(); }
+    void Haearvot1Click();
+    // The transfer on the board's port, made at its first use.
+    ConfigTransfer& Transfer();
 
     // --- definition files
     // Fills the four type submenus from the definition folder.
@@ -181,6 +191,7 @@ private:
     void ModemPopupShow();
 
     std::unique_ptr<Ui::Tpiirtopohja> ui;
+    std::unique_ptr<BoardTransfer> transfer_;
     QHash<const Modem*, TKuvio*> figures_;
     QPointer<QWidget> companions_[3];
     bool firstShow_ = true;

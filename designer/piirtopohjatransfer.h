@@ -1,0 +1,39 @@
+#pragma once
+// The drawing board's side of the configuration transfer: the board's
+// serial port as the transfer's port, and the board's popup, dialogs and
+// figures as its listener. The conversation itself is ConfigTransfer.
+#include "designer/configtransfer.h"
+
+#include <memory>
+
+class TCommPort;
+class Tpiirtopohja;
+
+class BoardTransfer : public TransferPort, public TransferListener
+{
+public:
+    explicit BoardTransfer(Tpiirtopohja& board);
+    ~BoardTransfer() override;
+
+    ConfigTransfer& Transfer() { return *transfer_; }
+    TCommPort& Port() { return *port_; }
+
+    bool Open(const QByteArray& settings) override;
+    void Close() override;
+    void Write(const QByteArray& frame) override;
+
+    void ShowStatus(const QString& text, int mode) override;
+    TransferProject Project() const override;
+    bool AddressToInt(const QByteArray& text, uint32_t& value) const override;
+    bool UpdateRoutes() override;
+    bool MobileRoutes() const override;
+    void ShowProperties(Modem* modem, bool rebuild) override;
+    void HideProperties() override;
+    void ShowReceivedValue(char type, char cls, const QByteArray& value, int index) override;
+    void ModemChanged(Modem* modem) override;
+
+private:
+    Tpiirtopohja& board_;
+    std::unique_ptr<TCommPort> port_;
+    std::unique_ptr<ConfigTransfer> transfer_;
+};

@@ -1,0 +1,96 @@
+// The board's Transmit values and Receive values: the menu items run the
+// transfer on the board's port against the simulated modem, the status
+// popup shows its lines, and the commands are off while it runs.
+#include "configmodemsim.h"
+#include "designer/configtransfer.h"
+#include "designer/piirtopohja.h"
+#include "designer/status.h"
+#include "support/answerer.h"
+#include "support/pty.h"
+#include "support/tempprogramini.h"
+#include "ui_kuva.h"
+
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+class TstBoardTransfer : public QObject
+{
+    Q_OBJECT
+
+    TempProgramIni ini_;
+
+    static Modem* AddModem(Tpiirtopohja& board)
+    {
+        Modem* m = board.MakeModem(40, 40);
+        m->Name = "Field 1";
+        m->TypeName = "KX100";
+        m->Version = 3;
+        m->Settings = "9600,8,N,1";
+        m->SetParameter('B', '0', "5", 1, true);
+        m->SetParameter('S', '0', "abc", 1, true);
+        board.Append(m);
+        board.ActiveModem = m;
+        return m;
+    }
+
+private slots:
+    void initTestCase() { info = new Tinfo; }
+    void cleanupTestCase() { delete info; }
+
+    void transmitAndReceiveFromTheMenus()
+    {
+        ConfigModemSimConfig config;
+        config.parameters = {{'B', '0', "9"}, {'S', '0', "xyz"}};
+        ConfigModemSim sim(config);
+        QVERIFY(ini_.MapCom(1, sim.SlavePath()));
+        sim.Start();
+        RecordingAnswerer answers;
+        auto* board = new Tpiirtopohja(true);
+        Modem* m = AddModem(*board);
+
+        board->Form()->Laheta1->trigger();
+        QVERIFY(board->TransferActive);
+        emit board->Form()->Modeemi1->aboutToShow();
+        QVERIFY(!board->Form()->Laheta1->isEnabled());
+        QVERIFY(!board->Form()->Vastaanota1->isEnabled());
+        QVERIFY(SpinUntil([&] { return !board->TransferActive; }, 10000));
+        QCOMPARE(sim.CommandTrail(), QString("1 2 6 0"));
+        QCOMPARE(info->windowTitle(), QString("Transfering values to Field 1. Status info..."));
+        QVERIFY(info->infot->toPlainText().endsWith("Modem to normal state response\nSerial port closed"));
+        emit board->Form()->Modeemi1->aboutToShow();
+        QVERIFY(board->Form()->Laheta1->isEnabled());
+
+        board->Form()->Vastaanota1->trigger();
+        QVERIFY(SpinUntil([&] { return !board->TransferActive; }, 10000));
+        sim.Stop();
+        QCOMPARE(sim.CommandTrail(), QString("1 2 6 0 1 3 0"));
+        QCOMPARE(m->Parameters()[0].Value, QByteArray("5")); // the modem took the board's values
+        QVERIFY(board->Modified);
+        QCOMPARE(answers.Texts(), QStringList());
+        delete board;
+    }
+
+    // Closing the board mid-transfer closes its port; nothing runs on.
+    void closingTheBoardEndsTheTransfer()
+    {
+        ConfigModemSimConfig config;
+        config.fault = ConfigModemSimConfig::Fault::Silent;
+        ConfigModemSim sim(config);
+        QVERIFY(ini_.MapCom(1, sim.SlavePath()));
+        sim.Start();
+        RecordingAnswerer answers;
+        auto* board = new Tpiirtopohja(true);
+        AddModem(*board);
+        board->Form()->Laheta1->trigger();
+        QVERIFY(board->TransferActive);
+        delete board;
+        SpinEvents(200);
+        sim.Stop();
+        QCOMPARE(sim.CommandTrail(), QString("1"));
+        QCOMPARE(answers.Texts(), QStringList());
+    }
+};
+
+QTEST_MAIN(TstBoardTransfer)
+#include "tst_boardtransfer.moc"
