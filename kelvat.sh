@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-          fonts-dejavu-core srecord libtomcrypt-dev)
+          fonts-dejavu-core srecord libtomcrypt-dev poppler-utils)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -288,6 +288,11 @@ void ConfigTransfer::HandleFrame(const QByteArray& frame)
     }
     if (!modem_)
         return; // a test on a port that no transfer of ours opened
+    if (!model_.Contains(modem_)) {
+        // Its modem is gone; nothing of the answer may be written anywhere.
+        End();
+        return;
+    }
     switch (command) {
     case NormalState:
         Status(QStringLiteral("Modem to normal state response"));

@@ -3,9 +3,47 @@
 #include "designer/modemmodel.h"
 #include "platform/codepage.h"
 
+#include <QAbstractListModel>
+#include <QFontMetrics>
 #include <QHash>
 #include <QImage>
+#include <QListView>
 #include <QMouseEvent>
+#include <QScrollBar>
+
+// The lines of a modem's route table, made into texts only as the view
+// shows them: a table near the master of a long chain holds thousands.
+class RouteTableModel : public QAbstractListModel
+{
+public:
+    RouteTableModel(Modem* modem, QObject* parent) : QAbstractListModel(parent), modem_(modem) {}
+    int rowCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : int(modem_->RouteLines().size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto& lines = modem_->RouteLines();
+        if (role != Qt::DisplayRole || index.row() < 0 || size_t(index.row()) >= lines.size())
+            return {};
+        return QString::fromLatin1(lines[size_t(index.row())].Text());
+    }
+    void Refill()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+
+private:
+    Modem* modem_;
+};
+
+namespace
+{
+constexpr int kRouteListTop = 69;    // below the label's top
+constexpr int kRouteListHeight = 97; // a list box's usual height
+constexpr int kAddressListWidth = 200;
+} // namespace
 
 void InitDesignerResources()
 {
@@ -38,6 +76,7 @@ TKuvio::TKuvio(Modem* model, QWidget* board)
 
 TKuvio::~TKuvio()
 {
+    DropRouteList();
     delete nameLabel_;
 }
 
@@ -136,6 +175,84 @@ void TKuvio::SyncToModel()
 {
     nameLabel_->move(model_->GetX(), model_->GetY());
     move(model_->GetX(), model_->GetY() + Modem::ImageOffset);
+    if (routeList_)
+        routeList_->move(model_->GetX(), model_->GetY() + kRouteListTop);
+}
+
+void TKuvio::SyncRouteList()
+{
+    if (!model_->HasRouteList()) {
+        DropRouteList();
+        SetHighlight(model_->Highlight);
+        return;
+    }
+    // A hidden table needs no list box until it is shown: the model has its
+    // lines, and boards of a thousand modems stay quick.
+    if (!routeList_ && !model_->RouteListShown) {
+        SetHighlight(model_->Highlight);
+        return;
+    }
+    if (!routeList_) {
+        routeList_ = new QListView(parentWidget());
+        routeModel_ = new RouteTableModel(model_, routeList_);
+        routeList_->setModel(routeModel_);
+        routeList_->setUniformItemSizes(true);
+        routeList_->setSelectionMode(QAbstractItemView::SingleSelection);
+        routeList_->setFont(parentWidget()->font());
+        routeList_->resize(kAddressListWidth, kRouteListHeight);
+        routeList_->hide();
+        routeList_->move(model_->GetX(), model_->GetY() + kRouteListTop);
+    } else {
+        routeModel_->Refill();
+    }
+    // A table that comes into view gets the width of a toggled one.
+    if (model_->RouteListShown && routeList_->isHidden())
+        ToggleWidth();
+    routeList_->setVisible(model_->RouteListShown);
+    SetHighlight(model_->Highlight);
+}
+
+void TKuvio::ToggleWidth()
+{
+    const QFontMetrics metrics(routeList_->font());
+    const int text = metrics.horizontalAdvance(QStringLiteral("00001111 <-> 5555 566"));
+    // Room for the frame and a scroll bar, so that no line is clipped.
+    const int extra =
+        2 * routeList_->frameWidth() + routeList_->verticalScrollBar()->sizeHint().width() + 4;
+    routeList_->resize(text + extra, routeList_->height());
+}
+
+void TKuvio::ToggleRouteList()
+{
+    model_->ToggleRouteList();
+    SyncRouteList();
+}
+
+bool TKuvio::RouteListVisible() const
+{
+    return model_->RouteListVisible();
+}
+
+bool TKuvio::HasRouteList() const
+{
+    return model_->HasRouteList();
+}
+
+void TKuvio::DropRouteList()
+{
+    delete routeList_;
+    routeList_ = nullptr;
+    routeModel_ = nullptr;
+}
+
+void TKuvio::SetHighlight(bool flag)
+{
+    model_->SetHighlight(flag);
+    nameLabel_->setAutoFillBackground(flag);
+    QPalette palette = nameLabel_->palette();
+    palette.setColor(QPalette::Window,
+                     flag ? QColor(Qt::red) : parentWidget()->palette().color(QPalette::Window));
+    nameLabel_->setPalette(palette);
 }
 
 void TKuvio::mousePressEvent(QMouseEvent* e)

@@ -7,6 +7,8 @@
 #include <QPixmap>
 
 class Modem;
+class QListView;
+class RouteTableModel;
 
 class TKuvio : public QLabel
 {
@@ -46,6 +48,20 @@ public:
     // Places label and image where the model says (after the model changed).
     void SyncToModel();
 
+    // The virtual route table under the image, as the model holds it: made,
+    // refilled, shown or hidden, or dropped when the model has none.
+    void SyncRouteList();
+    // Shows a hidden table or hides a shown one, as wide as the text
+    // "00001111 <-> 5555 566" in the board's font needs.
+    void ToggleRouteList();
+    bool RouteListVisible() const;
+    bool HasRouteList() const;
+    QListView* RouteList() const { return routeList_; }
+    // Frees the table now; the figure is about to lose its model.
+    void DropRouteList();
+    // Set: the name label is opaque on red; cleared: transparent.
+    void SetHighlight(bool flag);
+
     // The bitmaps by resource name ("MODEEMI", "PMASTER", "MOBILE"), with the
     // colour of pixel (1, 1) made transparent.
     static QPixmap FigureBitmap(const char* name);
@@ -64,9 +80,12 @@ protected:
 
 private:
     void SetBitmap(const char* name);
+    void ToggleWidth();
 
     Modem* model_;
     QLabel* nameLabel_;
+    QListView* routeList_ = nullptr;
+    RouteTableModel* routeModel_ = nullptr;
 };
 
 // Makes the designer's bitmaps and cursors available; safe to call often.

@@ -8,6 +8,8 @@
 // Positions are board coordinates with the board scrolled to its origin: the
 // position of a modem is the top-left corner of its name label, its image
 // stands 19 pixels lower.
+#include "designer/projectrecord.h"
+
 #include <QByteArray>
 #include <QList>
 #include <cstdint>
@@ -205,7 +207,13 @@ public:
     bool RouteError = false;
     bool SingleMode = false;
     int ModemCounter = 0;
+    // The level in force, 0, 5 or 9: the only one that counts. The security
+    // level dialog's OK alone writes it; a new board starts at 0.
     int SecurityLevel = 0;
+    // The project's shared values (project mode).
+    ProjectRecord Project;
+    // Mobile routes are shown and edited instead of the normal routes.
+    bool MobileRoutes = false;
     // A configuration transfer or network test runs: modems may not be
     // moved or deleted meanwhile. The phase says what the next remote-state
     // answer starts: 0 idle, 2 receive, 3 transmit, 5 route entries being

@@ -100,6 +100,9 @@ void Tpiirtopohja::ConnectCommands()
     on(ui->Deleteconnection1, &Tpiirtopohja::Deleteconnection1Click);
     on(ui->Master1, &Tpiirtopohja::Master1Click);
     on(ui->Ominaisuudet2, &Tpiirtopohja::Ominaisuudet2Click);
+    on(ui->Reitit1, &Tpiirtopohja::Reitit1Click);
+    on(ui->Nytreitti1, &Tpiirtopohja::Nytreitti1Click);
+    on(ui->NytReitti2, &Tpiirtopohja::NytReitti2Click);
     const auto show = [](QWidget* w) {
         if (w) {
             w->show();
@@ -110,6 +113,7 @@ void Tpiirtopohja::ConnectCommands()
     connect(ui->Projektiominaisuudet1, &QAction::triggered, this, [show] { show(prj_ominaisuus); });
     connect(ui->PopProperties1, &QAction::triggered, this, [show] { show(prj_ominaisuus); });
     ConnectMenus();
+    ConnectPrintCommands();
 }
 
 void Tpiirtopohja::ConnectMenus()
@@ -171,7 +175,13 @@ bool Tpiirtopohja::PropertyVisible(int mask) const
 
 bool Tpiirtopohja::MobileRoutesMode() const
 {
-    return ui->MobileRoutes1->isChecked();
+    return MobileRoutes;
+}
+
+void Tpiirtopohja::SetMobileRoutes(bool on)
+{
+    MobileRoutes = on;
+    ui->MobileRoutes1->setChecked(on);
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -333,6 +343,7 @@ void Tpiirtopohja::DiscardFigure(TKuvio* figure)
         return;
     disconnect(figure, nullptr, this, nullptr);
     figure->SetShown(false);
+    figure->DropRouteList(); // its lines belong to the model, which goes now
     figure->deleteLater();
 }
 
@@ -428,6 +439,9 @@ void Tpiirtopohja::ModemPopupShow()
             a->setEnabled(false);
     } else {
         ui->Viiva1->setEnabled(!(clicked && clicked->IsMobile));
+        const bool shown = VirtualRoutingMode() && clicked && clicked->RouteListVisible();
+        ui->Nytreitti1->setText(shown ? QStringLiteral("&Hide route")
+                                      : QStringLiteral("&Show route"));
     }
     ui->Laheta2->setEnabled(!TransferActive); // only while the board's port is closed
 }
@@ -499,6 +513,7 @@ void Tpiirtopohja::DrawNetwork()
 {
     if (Modems)
         ShowMobiles();
+    SyncRouteViews();
     UpdateCanvasSize();
     ui->canvas->update();
 }

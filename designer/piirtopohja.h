@@ -10,6 +10,7 @@
 // and the mouse handlers all use them.
 #include "designer/modemmodel.h"
 #include "designer/modemtypes.h"
+#include "designer/routes.h"
 #include "shell/mdichild.h"
 
 #include <QHash>
@@ -22,6 +23,8 @@ class ConfigTransfer;
 class KuvaCanvas;
 class QAction;
 class QMenu;
+class QPrinter;
+class BoardPrint;
 class QPainter;
 class QScrollArea;
 class TKuvio;
@@ -55,8 +58,10 @@ public:
     // PropertyVisible of the model with the main window's factory mode.
     bool PropertyVisible(int mask) const;
     bool FactoryMode() const;
-    // "&Mobile routes" is checked.
+    // The model's mobile-route mode, which "&Mobile routes" shows checked.
     bool MobileRoutesMode() const;
+    // Sets the mode and the item's check mark; draws nothing.
+    void SetMobileRoutes(bool on);
 
     // --- the question about unsaved changes and the board's commands
     // With unsaved changes asks "Save changes ??"; false on Cancel (and when
@@ -79,6 +84,16 @@ public:
     void Ominaisuudet4Click();
     void MobileRoutes1Click();
     void Piirruudestaan1Click() { DrawNetwork(); }
+
+    // --- routes (piirtopohjaroutes.cpp)
+    // Brings the routes up to date and shows the tables and marks.
+    void Reitit1Click();
+    // Show route on the current modem / on the active modem.
+    void Nytreitti1Click();
+    void NytReitti2Click();
+    // The figures show the route tables and marks the model holds.
+    void SyncRouteViews();
+    bool VirtualRoutingMode() const;
 
     // --- configuration transfer (piirtopohjatransfer.cpp)
     void TransmitValues();
@@ -110,6 +125,17 @@ public:
     void DrawRubberBand(QPainter& painter, const Modem* source, int x, int y,
                         Qt::PenStyle style) const;
     void DrawSelectionFrame(QPainter& painter, const Modem* modem, const QColor& colour) const;
+
+    // --- printing (designer/piirtopohjaprint.cpp): each command asks for the
+    // printer through the print dialog, prints through BoardPrint and reports
+    // a job that could not start.
+    void Drawing1Click();
+    void Properties1Click();
+    void PrintSetup1Click();
+    void Print2Click();
+    void PrintGraph();
+    void PrintAllProperties();
+    void PrintModemProperties(const Modem* modem);
 
     // --- mouse and keys, in board coordinates (figures: image coordinates)
     void FormMouseDown(Qt::MouseButton button, QPoint pos);
@@ -149,6 +175,7 @@ public:
     bool Named = false;
     int PrintTopMargin = 0;
     ModemTypes Types;
+    CRoutes Routes{*this};
     // The end of the rubber band while a connection runs.
     QPoint BandEnd;
 
@@ -161,6 +188,7 @@ protected:
 private:
     void ConnectCommands();
     void ConnectMenus();
+    void ConnectPrintCommands();
     void FormCreate();
     void CreateCompanionForms();
     void OpenLatest();
@@ -183,6 +211,9 @@ private:
     void AutoscrollByMouse(QPoint pos);
     void UpdateCanvasSize();
     bool Shown(const Modem* modem) const;
+    BoardPrint MakePrint() const;
+    // The printer of the job through the print dialog; null when cancelled.
+    QPrinter* AskPrinter(const char* title, bool landscape);
 
     void FileMenuShow();
     void ModemMenuShow();

@@ -212,6 +212,8 @@ void Tpiirtopohja::Ominaisuudet4Click()
 
 void Tpiirtopohja::MobileRoutes1Click()
 {
+    // The item toggles the mode; its check mark only shows the model.
+    SetMobileRoutes(!MobileRoutes);
     if (!MobileRoutesMode() && ActiveModem && ActiveModem->IsMobile)
         ActiveModem = nullptr;
     DrawNetwork();

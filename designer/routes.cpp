@@ -94,6 +94,34 @@ bool CRoutes::CheckAddress(Modem* modem, uint32_t& value)
     return false;
 }
 
+const QByteArray* CRoutes::PathText(const Modem* modem, bool mobileParents)
+{
+    // Each modem's text is its parent's with its own address behind, so the
+    // texts are made once per modem, front to back, and shared down the tree.
+    QHash<const Modem*, QByteArray>& cache = pathTexts_[mobileParents ? 1 : 0];
+    std::vector<const Modem*> up;
+    QByteArray text;
+    for (const Modem* p = modem;;) {
+        const auto it = cache.constFind(p);
+        if (it != cache.constEnd()) {
+            text = *it;
+            break;
+        }
+        up.push_back(p);
+        const Modem* parent = mobileParents ? p->MobileParent : p->RouteParent;
+        if (!parent || parent == network_.Master)
+            break;
+        if (up.size() > listSize_)
+            return nullptr; // a circle of parents: never reaches an end
+        p = parent;
+    }
+    for (auto it = up.rbegin(); it != up.rend(); ++it) {
+        text += (*it)->AddressText();
+        cache.insert(*it, text);
+    }
+    return &*cache.constFind(modem);
+}
+
 void CRoutes::SourceRouteOf(Modem* modem)
 {
     if (modem->NoAddress) {
@@ -105,18 +133,12 @@ void CRoutes::SourceRouteOf(Modem* modem)
         modem->RouteText = "tyhja";
         return;
     }
-    const RoutePathWalk walk = WalkToMaster(modem, modem->IsMobile);
-    if (walk.Loops) {
-        // Parents in a circle never reach the master: no route.
+    const QByteArray* path = PathText(modem, modem->IsMobile);
+    if (!path) {
         modem->RouteText = "tyhja";
         return;
     }
-    // Built front to back in one pass: the walk gives the path nearest first.
-    QByteArray text = master ? QByteArray("tyhja") : modem->TerminalAddress + ' ';
-    for (auto it = walk.Parents.rbegin(); it != walk.Parents.rend(); ++it)
-        text += (*it)->AddressText();
-    text += modem->AddressText();
-    modem->RouteText = text;
+    modem->RouteText = (master ? QByteArray("tyhja") : modem->TerminalAddress + ' ') + *path;
     uint32_t value = 0;
     CheckAddress(modem, value);
 }
@@ -127,6 +149,8 @@ void CRoutes::MakeSourceRoutes()
         return;
     network_.RouteError = false;
     listSize_ = size_t(network_.Count());
+    pathTexts_[0].clear();
+    pathTexts_[1].clear();
     Modem* m = network_.Modems;
     for (; m && !network_.RouteError; m = m->Next)
         SourceRouteOf(m);
@@ -135,6 +159,8 @@ void CRoutes::MakeSourceRoutes()
     for (; m && m->NoAddress; m = m->Next)
         m->RouteText = "toistin";
     listSize_ = 0;
+    pathTexts_[0].clear();
+    pathTexts_[1].clear();
     network_.RoutesStale = network_.RouteError;
 }
 

@@ -6,6 +6,7 @@
 // Plain code over the model; messages go through the one message function.
 // Main thread only.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -59,8 +60,12 @@ private:
     bool NeedsMaster();
     bool CheckAddress(Modem* modem, uint32_t& value);
     void SourceRouteOf(Modem* modem);
+    // The modem addresses of modem's way from the master's side to modem
+    // itself, each with a blank; null when its parents go round in a circle.
+    const QByteArray* PathText(const Modem* modem, bool mobileParents);
     void VirtualRoutesOf(Modem* modem, uint32_t& previous, uint32_t& next);
 
     ModemNetwork& network_;
     size_t listSize_ = 0; // the list's length while a computation runs
+    QHash<const Modem*, QByteArray> pathTexts_[2]; // by route and by mobile parents
 };

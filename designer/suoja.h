@@ -18,9 +18,6 @@ public:
     explicit Tsuoja(QWidget* parent = nullptr);
     ~Tsuoja() override;
 
-    // The level last accepted: 0, 5 or 9; 0 at creation.
-    int Level = 0;
-
 private:
     std::unique_ptr<Ui::Tsuoja> ui;
 };

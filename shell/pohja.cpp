@@ -1,6 +1,7 @@
 #include "shell/pohja.h"
 
 #include "designer/piirtopohja.h"
+#include "designer/printchoice.h"
 #include "flash/flash.h"
 #include "flash/mulflash.h"
 #include "platform/ini.h"
@@ -21,7 +22,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
-#include <QPrintDialog>
 #include <QPrinter>
 
 TPohjafrm* Pohjafrm = nullptr;
@@ -467,8 +467,7 @@ QPrinter* TPohjafrm::Printer()
 
 void TPohjafrm::RunPrinterSetup()
 {
-    QPrintDialog dialog(Printer(), this);
-    dialog.exec();
+    ChoosePrinter(Printer(), this);
 }
 
 bool TPohjafrm::BringToFront(QWidget* window)
@@ -607,7 +606,8 @@ void TPohjafrm::PrintCommand()
 {
     if (Tterminaali* terminal = ActiveTerminal())
         terminal->Print1Click();
-    // The drawing board's graph print joins here once the board exists.
+    else if (auto* board = dynamic_cast<Tpiirtopohja*>(ActiveChild()))
+        board->Drawing1Click();
 }
 
 void TPohjafrm::ReleasePorts(int mask)

@@ -82,10 +82,12 @@ private slots:
         RecordingAnswerer answers;
         auto* board = new Tpiirtopohja(true);
         AddModem(*board);
+        board->Transfer().SetAnswerTimeout(300);
         board->Form()->Laheta1->trigger();
         QVERIFY(board->TransferActive);
+        QVERIFY(SpinUntil([&] { return sim.CommandTrail() == "1"; }, 5000));
         delete board;
-        SpinEvents(200);
+        SpinEvents(600); // past the answer time: no message comes
         sim.Stop();
         QCOMPARE(sim.CommandTrail(), QString("1"));
         QCOMPARE(answers.Texts(), QStringList());

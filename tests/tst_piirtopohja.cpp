@@ -474,6 +474,7 @@ private slots:
         QVERIFY(b->FigureOf(mob)->isHidden());
         b->Form()->MobileRoutes1->trigger();
         QVERIFY(b->MobileRoutesMode());
+        QVERIFY(b->MobileRoutes && b->Form()->MobileRoutes1->isChecked());
         QVERIFY(!b->FigureOf(mob)->isHidden());
         ConnectByPopup(m, mob);
         QCOMPARE(mob->MobileParent, m);

@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """Draws the drawing board's figures and cursors as XPM files.
 
-The figures are 30 by 50 pixels in a 16-colour palette; pixel (1, 1) holds the
-background colour, which the board makes transparent. The cursors are 32 by 32
-with the hot spot written into the file. Run it to rewrite the files beside it.
+The figures are drawn on a 30 by 50 grid in a 16-colour palette and written in
+five sizes: 30 by 50 for the board and 45 by 75, 60 by 100, 75 by 125 and 90
+by 150 for printing (names ending in 1 to 4). Pixel (1, 1) holds the
+background colour, which the board and printing make transparent; the mobile's
+background is white because printing draws it opaque. The cursors are 32 by
+32 with the hot spot written into the file. Run it to rewrite the files beside
+it.
 """
 import os
 
@@ -15,20 +19,40 @@ PALETTE = {
 }
 
 
-class Canvas:
-    def __init__(self, w, h, fill='.'):
-        self.w, self.h = w, h
-        self.px = [[fill] * w for _ in range(h)]
+PRINT_SCALES = (1.5, 2, 2.5, 3)  # the print sizes 1 to 4
 
-    def put(self, x, y, c):
+
+class Canvas:
+    """A picture drawn in grid units; scale gives the pixels per unit, and
+    edges and lines grow to int(scale) pixels."""
+
+    def __init__(self, w, h, fill='.', scale=1, background=None):
+        self.s = scale
+        self.t = max(1, int(scale))
+        self.w, self.h = round(w * scale), round(h * scale)
+        self.background = background
+        self.px = [[fill] * self.w for _ in range(self.h)]
+
+    def span(self, a, b):
+        """The pixels of grid units a..b."""
+        return range(int(a * self.s), int((b + 1) * self.s))
+
+    def pixel(self, x, y, c):
         if 0 <= x < self.w and 0 <= y < self.h:
             self.px[y][x] = c
 
+    def put(self, x, y, c):
+        for py in self.span(y, y):
+            for px in self.span(x, x):
+                self.pixel(px, py, c)
+
     def rect(self, x0, y0, x1, y1, fill, edge=None):
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                border = x in (x0, x1) or y in (y0, y1)
-                self.put(x, y, edge if (edge and border) else fill)
+        xs, ys = self.span(x0, x1), self.span(y0, y1)
+        t = self.t
+        for y in ys:
+            for x in xs:
+                border = (x < xs[0] + t or x > xs[-1] - t or y < ys[0] + t or y > ys[-1] - t)
+                self.pixel(x, y, edge if (edge and border) else fill)
 
     def vline(self, x, y0, y1, c):
         for y in range(y0, y1 + 1):
@@ -50,15 +74,17 @@ class Canvas:
         colours = []
         for c in used:
             value = 'None' if (hotspot and c == '.') else PALETTE[c]
+            if c == '.' and self.background:
+                value = self.background
             colours.append(f'"{c} c {value}"')
         rows = [f'"{"".join(r)}"' for r in self.px]
         return ('/* XPM */\nstatic const char* %s[] = {\n' % name
                 + ',\n'.join([head] + colours + rows) + '\n};\n')
 
 
-def radio(body, edge, accent):
+def radio(body, edge, accent, scale=1):
     """A desk radio modem: antenna, box, front panel with lamps."""
-    c = Canvas(30, 50)
+    c = Canvas(30, 50, scale=scale)
     c.vline(22, 1, 17, 'k')
     c.rect(21, 1, 23, 2, 'k')
     c.rect(2, 18, 27, 46, body, edge)
@@ -72,8 +98,8 @@ def radio(body, edge, accent):
     return c
 
 
-def master():
-    c = radio('b', 'k', 'Y')
+def master(scale=1):
+    c = radio('b', 'k', 'Y', scale)
     # a small crown over the display marks the master
     c.hline(9, 20, 31, 'Y')
     for x in (9, 14, 20):
@@ -81,9 +107,9 @@ def master():
     return c
 
 
-def mobile():
+def mobile(scale=1):
     """A handheld radio: narrow body with a long antenna."""
-    c = Canvas(30, 50)
+    c = Canvas(30, 50, scale=scale, background=PALETTE['w'])
     c.vline(18, 1, 14, 'k')
     c.rect(17, 1, 19, 2, 'k')
     c.rect(8, 14, 21, 47, 'Y', 'k')
@@ -140,6 +166,10 @@ if __name__ == '__main__':
         'poista': (delete_cursor(), (0, 0)),
         'kopioi': (copy_cursor(), (0, 0)),
     }
+    for i, scale in enumerate(PRINT_SCALES, 1):
+        art['modeemi%d' % i] = (radio('l', 'k', 'g', scale), None)
+        art['master%d' % i] = (master(scale), None)
+        art['mobile%d' % i] = (mobile(scale), None)
     for name, (canvas, hotspot) in art.items():
         with open(os.path.join(here, name + '.xpm'), 'w') as f:
             f.write(canvas.xpm(name, hotspot))

@@ -1,0 +1,120 @@
+// The drawing board's print commands: the graph, the properties of the active
+// modem and of all modems, and the printer setup. The printouts themselves
+// are BoardPrint's; these handlers only gather what it needs.
+#include "designer/boardprint.h"
+#include "designer/piirtopohja.h"
+#include "designer/printchoice.h"
+#include "designer/propertysheet.h"
+#include "platform/message.h"
+#include "shell/pohja.h"
+#include "ui_kuva.h"
+
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <memory>
+
+namespace
+{
+// Said when the printer refused a job; nothing has been printed then.
+void Report(PrintResult result)
+{
+    if (result == PrintResult::NotStarted)
+        MessageBox(QStringLiteral("The print job could not be started. Check the printer or "
+                                  "the file chosen in the print dialog."),
+                   QStringLiteral("Print"), MsgButtons::Ok, MsgIcon::Error);
+    else if (result == PrintResult::Failed)
+        MessageBox(QStringLiteral("Printing failed and the print job was cancelled."),
+                   QStringLiteral("Print"), MsgButtons::Ok, MsgIcon::Error);
+}
+} // namespace
+
+void Tpiirtopohja::ConnectPrintCommands()
+{
+    connect(ui->Drawing1, &QAction::triggered, this, &Tpiirtopohja::Drawing1Click);
+    connect(ui->Properties1, &QAction::triggered, this, &Tpiirtopohja::Properties1Click);
+    connect(ui->Tulostinasetukset1, &QAction::triggered, this, &Tpiirtopohja::PrintSetup1Click);
+    connect(ui->Tulostaominaisuudet1, &QAction::triggered, this, &Tpiirtopohja::Print2Click);
+}
+
+void Tpiirtopohja::Drawing1Click()
+{
+    PrintGraph();
+}
+
+void Tpiirtopohja::Properties1Click()
+{
+    PrintAllProperties();
+}
+
+void Tpiirtopohja::PrintSetup1Click()
+{
+    if (Pohjafrm)
+        Pohjafrm->RunPrinterSetup();
+}
+
+void Tpiirtopohja::Print2Click()
+{
+    PrintModemProperties(ActiveModem);
+}
+
+BoardPrint Tpiirtopohja::MakePrint() const
+{
+    // The project's name is not kept on the board yet.
+    BoardPrint print(*this, font(), QByteArray());
+    print.MobileRoutes = MobileRoutesMode();
+    // One sheet for the job, so that modems of one type read their
+    // definition file once.
+    auto sheet = std::make_shared<PropertySheet>();
+    print.Rows = [this, sheet](const Modem& modem) {
+        sheet->Prepare(modem, Types.Folder(), SecurityLevel, SingleMode, FactoryMode());
+        QList<PrintRow> rows;
+        for (const PropertyRow& row : sheet->Rows())
+            rows.append({row.Label, row.Value});
+        return rows;
+    };
+    return print;
+}
+
+QPrinter* Tpiirtopohja::AskPrinter(const char* title, bool landscape)
+{
+    QPrinter* printer = Pohjafrm ? Pohjafrm->Printer() : nullptr;
+    if (!printer)
+        return nullptr;
+    // Shown in the dialog as the job will print.
+    printer->setDocName(QString::fromLatin1(title));
+    printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    return ChoosePrinter(printer, this) ? printer : nullptr;
+}
+
+void Tpiirtopohja::PrintGraph()
+{
+    const BoardPrint print = MakePrint();
+    if (print.PrintedModems().isEmpty())
+        return;
+    QPrinter* printer = AskPrinter("Network of modems", true);
+    if (!printer)
+        return;
+    ui->scroller->horizontalScrollBar()->setValue(0);
+    ui->scroller->verticalScrollBar()->setValue(0);
+    PrintTopMargin = BoardPrint::GraphTopMargin;
+    Report(print.PrintGraph(*printer));
+}
+
+void Tpiirtopohja::PrintAllProperties()
+{
+    if (!Modems)
+        return;
+    QPrinter* printer = AskPrinter("List of modem properties", false);
+    if (printer)
+        Report(MakePrint().PrintAllProperties(*printer));
+}
+
+void Tpiirtopohja::PrintModemProperties(const Modem* modem)
+{
+    if (!modem || !Contains(modem))
+        return;
+    QPrinter* printer = AskPrinter("Properties of modem", false);
+    if (printer)
+        Report(MakePrint().PrintModemProperties(*printer, *modem));
+}
