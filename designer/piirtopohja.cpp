@@ -206,7 +206,7 @@ void Tpiirtopohja::CreateCompanionForms()
     // Owned by the board rather than the application, so that no dialog
     // outlives the board whose modems it points at.
     prj_ominaisuus = new Tprj_ominaisuus(nullptr);
-    ominaisuus = new Tominaisuus(nullptr);
+    ominaisuus = new Tominaisuus(this);
     suoja = new Tsuoja(nullptr);
     companions_[0] = prj_ominaisuus.data();
     companions_[1] = ominaisuus.data();

@@ -252,7 +252,7 @@ void TCSingleFlashDlg::FlashDone()
     ui->Luetiedosto->setEnabled(true);
     ui->Flash_tiedosto->setEnabled(true);
     ui->peruuta->setEnabled(true);
-    MessageBox(CMassFlash::ResultText(job_.ResultCode));
+    MessageBox(job_.ResultMessage());
     ui->init_bar->setValue(0);
     ui->prog_bar->setValue(0);
 }

@@ -80,6 +80,12 @@ QString CMassFlash::ResultText(int code)
     return QStringLiteral("ERROR: Unknown error occured!");
 }
 
+QString CMassFlash::ResultMessage() const
+{
+    const QString text = ResultText(ResultCode);
+    return problem_.isEmpty() ? text : text + QLatin1Char('\n') + problem_;
+}
+
 int CMassFlash::LoadLoader()
 {
     std::memset(LoaderImage, 0, sizeof LoaderImage);
@@ -93,6 +99,10 @@ int CMassFlash::LoadLoader()
         return FLASH_LOADER_NOT_INSTALLED;
     }
     QFile file(path);
+    if (!file.exists()) {
+        loader_problem_ = QStringLiteral("The loader file %1 does not exist.").arg(path);
+        return FLASH_LOADER_NOT_INSTALLED;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         loader_problem_ = QStringLiteral("The loader file %1 cannot be read.").arg(path);
         return FLASH_LOADER_NOT_VALID;
@@ -139,6 +149,7 @@ public:
 
     int CheckImage();
     int Program();
+    QString Problem() const { return records_.problem; }
 
 private:
     int CheckEncrypted();
@@ -285,8 +296,9 @@ int FlashRun::RequestFlashMode()
         const QString text = QStringLiteral(
             "But if leds are in order\r\nRTS CTS    TD         RD          CD\r\n"
             "RED NONE GREEN ORANGE RED\r\nYou may try to continue\r\n\r\nContinue anyway ?");
-        if (MessageBox(text, QStringLiteral("FLASH ERROR !!"), MsgButtons::YesNo,
-                       MsgIcon::Warning) != MsgAnswer::Yes)
+        // No by default: Enter must not flash a modem that did not agree.
+        if (MessageBox(text, QStringLiteral("FLASH ERROR !!"), MsgButtons::YesNo, MsgIcon::Warning,
+                       1) != MsgAnswer::Yes)
             return FLASH_NO_QXFLASH_REPLY;
     }
     Sleep(50);
@@ -419,12 +431,15 @@ int FlashRun::SendPacket(const QByteArray& packet)
 int CMassFlash::Flash()
 {
     int result = LoadLoader();
+    problem_ = loader_problem_;
     LoaderProgress = 0;
     FileProgress = 0;
     if (result == FLASH_OK) {
         FlashRun run(*this);
         result = run.CheckImage();
-        if (result == FLASH_OK)
+        if (result != FLASH_OK)
+            problem_ = run.Problem();
+        else
             result = run.Program();
     }
     std::memset(Key, 0, sizeof Key);

@@ -67,6 +67,11 @@ public:
     int LoaderSize() const { return LoaderLength; }
     // Why the last LoadLoader() failed ("" after a success).
     QString LoaderProblem() const { return loader_problem_; }
+    // Why the last Flash() failed where the result code alone does not tell
+    // (which loader file, which S-record and its fault); "" otherwise.
+    QString Problem() const { return problem_; }
+    // ResultText(ResultCode), followed on a line of its own by Problem().
+    QString ResultMessage() const;
 
     // The whole job; run by one worker thread. Checks the whole image before
     // any port is opened, then programs the modem on PortNumber. Returns the
@@ -105,4 +110,5 @@ public:
 
 private:
     QString loader_problem_;
+    QString problem_;
 };

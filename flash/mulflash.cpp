@@ -2,6 +2,8 @@
 // comes first.
 #include "ui_mulflash.h"
 
+#include <cstdio>
+
 #include "flash/mulflash.h"
 
 #include "flash/flashfolder.h"
@@ -161,13 +163,29 @@ void TCMultiFlashDlg::LuetiedostoClick()
     setWindowTitle(fileName_);
 }
 
+namespace {
+constexpr int kUnattendedBoxSeconds = 60;
+
+void TellUnattended(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", text.trimmed().toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+} // namespace
+
+void TCMultiFlashDlg::ReportUnattended(const QString& text, MsgIcon icon)
+{
+    TellUnattended(text);
+    ShowMessageFor(text, kUnattendedBoxSeconds, icon);
+}
+
 void TCMultiFlashDlg::Refuse(const QString& text)
 {
     if (!automatic_) {
         ShowMessage(text);
         return;
     }
-    MessageBox(text, QString(), MsgButtons::Ok, MsgIcon::Warning);
+    ReportUnattended(text, MsgIcon::Warning);
     emit AutomaticRunEnded(true);
 }
 
@@ -264,7 +282,7 @@ QString TCMultiFlashDlg::Summary(bool* failed)
     *failed = false;
     for (int i = 0; i < kPositions; ++i) {
         const int code = jobs_[i].ResultCode;
-        text += QStringLiteral("Port%1: %2\n").arg(i + 1).arg(CMassFlash::ResultText(code));
+        text += QStringLiteral("Port%1: %2\n").arg(i + 1).arg(jobs_[i].ResultMessage());
         *failed = *failed || Failed(code);
         threads_[i].reset(); // it has posted its done message and is returning
     }
@@ -282,8 +300,14 @@ void TCMultiFlashDlg::FlashDone(int index)
     running_ = false;
     bool failed = false;
     const QString summary = Summary(&failed);
-    if (!automatic_ || failed)
+    if (automatic_)
+        TellUnattended(summary);
+    if (quiet_)
+        quiet_ = false;
+    else if (!automatic_)
         ShowMessage(summary);
+    else if (failed)
+        ShowMessageFor(summary, kUnattendedBoxSeconds, MsgIcon::Warning);
     if (automatic_)
         emit AutomaticRunEnded(failed);
     for (int i = 0; i < kPositions; ++i) {
@@ -350,16 +374,23 @@ bool TCMultiFlashDlg::FormCloseQuery()
     if (!running_)
         return true;
     if (MessageBox(kInterruptQuestion, QString(), MsgButtons::YesNoCancel, MsgIcon::Warning) ==
-        MsgAnswer::Yes) {
-        for (CMassFlash& job : jobs_)
-            job.Cancel = true;
-        for (auto& thread : threads_)
-            if (thread)
-                WaitForWorker(thread.get());
-        // Done messages may still be queued: report the run now.
-        QCoreApplication::sendPostedEvents(this, PostedMessage::eventType());
-    }
+        MsgAnswer::Yes)
+        Interrupt(false);
     return false;
+}
+
+void TCMultiFlashDlg::Interrupt(bool quietly)
+{
+    if (!running_)
+        return;
+    quiet_ = quietly;
+    for (CMassFlash& job : jobs_)
+        job.Cancel = true;
+    for (auto& thread : threads_)
+        if (thread)
+            WaitForWorker(thread.get());
+    // Done messages may still be queued: report the run now.
+    QCoreApplication::sendPostedEvents(this, PostedMessage::eventType());
 }
 
 void TCMultiFlashDlg::closeEvent(QCloseEvent* e)

@@ -6,6 +6,7 @@
 // the terminals and stops a continuous send of the transmit window; after it,
 // it shows one summary and gives the ports back. An MDI child of the main
 // window, kept in CMultiFlashDlg, freed when closed.
+#include "platform/message.h"
 #include "flash/flashevent.h"
 #include "flash/massflash.h"
 #include "shell/mdichild.h"
@@ -50,6 +51,14 @@ public:
 
     // True from the start of a run until its last WM_FLASH_DONE was handled.
     bool Running() const { return running_; }
+    // Stops a run as a Yes to the interrupt question does: every job is told
+    // to stop and waited for, and the run ends with its summary. quietly: the
+    // summary is not shown in a box (a run stopped by a signal has nobody to
+    // read it; an unattended run writes it to standard error all the same).
+    void Interrupt(bool quietly);
+    // An unattended run may have nobody at the screen: text goes to standard
+    // error for the calling script, and its box closes itself after 60 s.
+    static void ReportUnattended(const QString& text, MsgIcon icon);
     bool AutomaticMode() const { return automatic_; }
     // The port bit mask (bit n for COM n+1) of the ticked boxes and base port.
     int PortMask() const;
@@ -105,6 +114,7 @@ private:
     QByteArray file_;     // the file of the last run, shared by its jobs
     int claimedMask_ = 0; // the ports taken from the terminals, until given back
     bool automatic_ = false;
+    bool quiet_ = false;
     bool running_ = false;
     bool destroying_ = false;
 };

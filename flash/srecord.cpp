@@ -80,7 +80,11 @@ bool Parser::ParseRecord()
     if (type < '0' || type > '9')
         return Fail(43, QStringLiteral("Record %1 has no valid type.").arg(number));
     const int count = HexPair(data_, pos_ + 2, end_);
-    if (count < 1 || count > 0xFE || count < SRecordAddressLength(type) + 1)
+    // The loader packet carries count + 1 in one byte.
+    if (count == 0xFF)
+        return Fail(43, QStringLiteral("Record %1 has the byte count FF; its loader packet count would "
+                                       "not fit in one byte.").arg(number));
+    if (count < 1 || count < SRecordAddressLength(type) + 1)
         return Fail(43, QStringLiteral("Record %1 has no valid byte count.").arg(number));
     QByteArray packet;
     packet.append('S').append(type).append(char(count + 1));

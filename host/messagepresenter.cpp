@@ -2,9 +2,15 @@
 
 #include "platform/message.h"
 
+#include <QList>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
+QList<QPointer<QMessageBox>> openBoxes;
+
 MsgAnswer ShowBox(const MessageRequest& r)
 {
     QMessageBox box;
@@ -25,7 +31,22 @@ MsgAnswer ShowBox(const MessageRequest& r)
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
-    switch (box.exec()) {
+    static const QMessageBox::StandardButton order[] = {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No,
+                                                         QMessageBox::Cancel};
+    QList<QMessageBox::StandardButton> shown;
+    for (QMessageBox::StandardButton b : order) {
+        if (box.standardButtons() & b)
+            shown.append(b);
+    }
+    box.setDefaultButton(shown.value(r.defaultButton, shown.first()));
+    if (r.closeAfterSeconds > 0) {
+        QTimer::singleShot(r.closeAfterSeconds * 1000, &box,
+                           [&box] { box.done(box.standardButton(box.defaultButton())); });
+    }
+    openBoxes.append(&box);
+    const int pressed = box.exec();
+    openBoxes.removeAll(&box);
+    switch (pressed) {
     case QMessageBox::Ok: return MsgAnswer::Ok;
     case QMessageBox::Yes: return MsgAnswer::Yes;
     case QMessageBox::No: return MsgAnswer::No;
@@ -39,4 +60,12 @@ MsgAnswer ShowBox(const MessageRequest& r)
 void InstallMessagePresenter()
 {
     SetMessageAnswerer(ShowBox);
+}
+
+void DismissMessageBoxes()
+{
+    for (const QPointer<QMessageBox>& box : openBoxes) {
+        if (box)
+            box->done(-1);
+    }
 }

@@ -33,9 +33,9 @@ MsgAnswer ClosedBoxAnswer(MsgButtons buttons)
     return MsgAnswer::Ok;
 }
 
-MsgAnswer MessageBox(const QString& text, const QString& caption, MsgButtons buttons, MsgIcon icon)
+namespace {
+MsgAnswer Ask(const MessageRequest& r)
 {
-    const MessageRequest r{text, caption.isEmpty() ? QStringLiteral("Kelvat 3") : caption, buttons, icon};
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread())
         return app ? AnswerInMainThread(r) : MsgAnswer::Ok;
@@ -43,6 +43,19 @@ MsgAnswer MessageBox(const QString& text, const QString& caption, MsgButtons but
     QMetaObject::invokeMethod(
         app, [&answer, &r] { answer = AnswerInMainThread(r); }, Qt::BlockingQueuedConnection);
     return answer;
+}
+}  // namespace
+
+MsgAnswer MessageBox(const QString& text, const QString& caption, MsgButtons buttons, MsgIcon icon,
+                     int defaultButton)
+{
+    return Ask({text, caption.isEmpty() ? QStringLiteral("Kelvat 3") : caption, buttons, icon,
+                defaultButton, 0});
+}
+
+void ShowMessageFor(const QString& text, int seconds, MsgIcon icon)
+{
+    Ask({text, QStringLiteral("Kelvat 3"), MsgButtons::Ok, icon, 0, seconds});
 }
 
 void ShowMessage(const QString& text)

@@ -14,18 +14,27 @@ struct MessageRequest {
     QString caption;
     MsgButtons buttons;
     MsgIcon icon;
+    int defaultButton = 0; // the button Enter presses: 0 the first, 1 the second, 2 the third
+    int closeAfterSeconds = 0; // > 0: the box answers its default button by itself after this long
 };
 
 // Shows text and returns the answer. May be called from any thread: off the
 // main thread the call waits until the main thread has shown the box and the
 // user (or the test answerer) has answered. An empty caption means "Kelvat 3".
 // With no answerer installed the text goes to the warning log and the answer
-// is the one of a box closed by its frame.
+// is the one of a box closed by its frame. defaultButton counts the buttons
+// from the left (Yes, No, Cancel; Ok, Cancel); a question whose safe answer
+// is not the first names it, so that Enter does not run the risky one.
 MsgAnswer MessageBox(const QString& text, const QString& caption = QString(),
-                     MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None);
+                     MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
+                     int defaultButton = 0);
 
 // The platform's simple message dialog: text, OK button, the application title.
 void ShowMessage(const QString& text);
+
+// An OK box for a run that nobody may be watching: it closes itself after
+// seconds, so that the run always ends.
+void ShowMessageFor(const QString& text, int seconds, MsgIcon icon = MsgIcon::None);
 
 // The answer of a box closed by its frame: its last button's.
 MsgAnswer ClosedBoxAnswer(MsgButtons buttons);

@@ -105,6 +105,7 @@ TCommPort::TCommPort(QObject* owner) : QObject(owner), window_(new TCommPortWind
 
 TCommPort::~TCommPort()
 {
+    blockSignals(true); // its receivers may be half destroyed by now
     Close();
 }
 
@@ -281,6 +282,7 @@ void TCommPort::Close()
     txBuffer_.clear();
     writeTaken_ = 0;
     ioState_ &= ~(WriteQueued | WriteWanted | WritePending);
+    emit Closed(this);
 }
 
 void TCommPort::HandshakeToDcb()
@@ -552,6 +554,12 @@ void TCommPort::Tick()
 
 void TCommPort::ReadStep()
 {
+    if (rxNotify_ <= 0) {
+        // A receive size of 0 takes no byte; what arrives waits in the driver
+        // until a larger size is set.
+        Deliver(QByteArray());
+        return;
+    }
     const ReadResult r = device_->StartRead(rxNotify_);
     if (r.status == IoStatus::Failed) {
         DeviceLost();

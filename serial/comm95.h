@@ -276,6 +276,10 @@ signals:
     void lahteneet_merkit(TCommPort* Sender);
     // A watched port event occurred; its bits are in EventMask(). Main thread.
     void tapahtumat(TCommPort* Sender);
+    // The open port has been closed (by SetActive(false) or because the device
+    // stopped working); writes under way then were lost without a report.
+    // Not raised by the destructor. Main thread.
+    void Closed(TCommPort* Sender);
 
 private:
     QString PortName() const;

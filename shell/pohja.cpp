@@ -2,12 +2,14 @@
 
 #include "designer/piirtopohja.h"
 #include "designer/printchoice.h"
+#include "host/messagepresenter.h"
 #include "flash/flash.h"
 #include "flash/mulflash.h"
 #include "platform/ini.h"
 #include "platform/message.h"
 #include "platform/postedmessage.h"
 #include "platform/settings.h"
+#include "platform/terminationsignals.h"
 #include "serial/comm95.h"
 #include "shell/about.h"
 #include "shell/mdichild.h"
@@ -23,6 +25,8 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QPointer>
+#include <QTimer>
 
 TPohjafrm* Pohjafrm = nullptr;
 
@@ -179,7 +183,7 @@ void TPohjafrm::RemoteStart()
     const RemoteStartArgs args = ParseRemoteStart(remoteArgs_);
     if (!args.error.isEmpty()) {
         // A bad index is never passed on to the flash dialog.
-        MessageBox(args.error, QString(), MsgButtons::Ok, MsgIcon::Error);
+        TCMultiFlashDlg::ReportUnattended(args.error, MsgIcon::Error);
         EndUnattended();
         return;
     }
@@ -203,6 +207,20 @@ void TPohjafrm::StartMultiFlashAuto(const RemoteStartArgs& args)
                 close();
         },
         Qt::QueuedConnection);
+    // Stopped by SIGINT or SIGTERM, the run ends as an interrupt does, with
+    // the status of a failed run, instead of dying in the middle of a write.
+    auto* stop = new TerminationSignals(dialog);
+    connect(stop, &TerminationSignals::Received, this, [this, dialog = QPointer<TCMultiFlashDlg>(dialog)] {
+        DismissMessageBoxes();
+        QTimer::singleShot(0, this, [this, dialog] {
+            if (dialog && dialog->Running()) {
+                dialog->Interrupt(true); // ends the run as failed
+                return;
+            }
+            exitCode_ = 1;
+            QCoreApplication::exit(1);
+        });
+    });
     dialog->StartAuto(args.basePort, args.portMask, args.update ? 1 : 0, args.fileName);
 }
 

@@ -159,8 +159,13 @@ void Tportinasetus::ApplyPort(int chosen)
         SetPortIndex(port, chosen); // opened below, once everything is set
         return;
     }
-    if (chosen == OldPort)
+    if (chosen == OldPort) {
+        // A port closed under the terminal (the device stopped working)
+        // opens again where it was.
+        if (!PortIsOpen(port))
+            SetPortActive(port, true);
         return;
+    }
     SetPortActive(port, false);
     SetPortIndex(port, chosen);
     // Only the terminal's own bit is freed: another terminal may hold the old

@@ -1,5 +1,6 @@
 #include "terminal/terminal.h"
 
+#include "flash/mulflash.h"
 #include "platform/codepage.h"
 #include "platform/message.h"
 #include "platform/postedmessage.h"
@@ -87,6 +88,7 @@ Tterminaali::Tterminaali(QWidget* parent)
     SetTerminalFormValues(*CommPort1);
     connect(CommPort1, &TCommPort::tulleet_merkit, this, &Tterminaali::CommPort1tulleet_merkit);
     connect(CommPort1, &TCommPort::lahteneet_merkit, this, &Tterminaali::CommPort1lahteneet_merkit);
+    connect(CommPort1, &TCommPort::Closed, this, &Tterminaali::PortClosed);
     cr_interval = new QTimer(this);
     connect(cr_interval, &QTimer::timeout, this, &Tterminaali::cr_intervalTimer);
     rtsRelease_ = new QTimer(this);
@@ -390,8 +392,12 @@ void Tterminaali::RestorePort()
 {
     SetPortActive(*CommPort1, true);
     ui->teksti->setPalette(QPalette());
+}
+
+void Tterminaali::PortClosed()
+{
     rtsRelease_->stop();
-    sender_.PortRestored();
+    sender_.PortClosed();
 }
 
 bool Tterminaali::event(QEvent* e)
@@ -518,8 +524,22 @@ void Tterminaali::Uusi1Click()
 
 void Tterminaali::MultiFlash1Click()
 {
-    if (Pohjafrm)
-        Pohjafrm->OpenMultiFlash();
+    if (!Pohjafrm)
+        return;
+    const bool open = CMultiFlashDlg;
+    Pohjafrm->OpenMultiFlash(); // an open one only comes to the front
+    if (!open && CMultiFlashDlg)
+        CentreOnMainWindow(CMultiFlashDlg);
+}
+
+void Tterminaali::CentreOnMainWindow(QWidget* window)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    QWidget* placed = sub ? static_cast<QWidget*>(sub) : window;
+    // In a main window smaller than the window, its left and top edges stay
+    // within reach.
+    placed->move(qMax(0, Pohjafrm->width() / 2 - placed->width() / 2),
+                 qMax(0, Pohjafrm->height() / 2 - placed->height() / 2));
 }
 
 void Tterminaali::RadioTest1Click()
@@ -537,10 +557,7 @@ void Tterminaali::RadioTest1Click()
         return;
     }
     txtestfrm = new Ttxtestfrm; // opens itself as a child of the main window
-    auto* sub = qobject_cast<QMdiSubWindow*>(txtestfrm->parentWidget());
-    QWidget* placed = sub ? static_cast<QWidget*>(sub) : txtestfrm;
-    placed->move(Pohjafrm->width() / 2 - placed->width() / 2,
-                 Pohjafrm->height() / 2 - placed->height() / 2);
+    CentreOnMainWindow(txtestfrm);
 }
 
 void Tterminaali::FunctionMenuOpening()

@@ -188,10 +188,14 @@ private:
     void CloseSoon();
     void FunctionMenuOpening();
     void PopupMenuOpening();
+    // However the port closed: the sending state starts afresh.
+    void PortClosed();
     void BeginRtsRelease();
     void FinishRtsRelease();
     void SetCaption(const QString& caption);
     QPoint DialogPlace() const;
+    // Left = main window width / 2 - window width / 2, top likewise.
+    void CentreOnMainWindow(QWidget* window);
     QMdiSubWindow* SubWindow() const;
 
     std::unique_ptr<Ui::Tterminaali> ui;

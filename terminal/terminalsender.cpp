@@ -142,7 +142,7 @@ void TerminalSender::FinishReport(bool typedBusy, bool sendNext, bool ranEmpty)
         link_.QueueRanEmpty();
 }
 
-void TerminalSender::PortRestored()
+void TerminalSender::PortClosed()
 {
     // The rest of a block cut off by the hand-over is not sent afterwards.
     ClearSendQueue();

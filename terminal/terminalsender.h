@@ -68,10 +68,11 @@ public:
     void WriteReported();
     // The RTS release begun by WriteReported has finished.
     void RtsReleased();
-    // The port was closed and opened again by another window: writes under way
-    // then were lost without a report, so sending starts afresh (the unsent
-    // rest of a block is dropped; typed characters are sent from now on).
-    void PortRestored();
+    // The port was closed (by the terminal, another window or a lost device):
+    // writes under way then were lost without a report, so sending starts
+    // afresh once it is open again (the unsent rest of a block is dropped;
+    // typed characters are sent from then on).
+    void PortClosed();
     // Drops the queue and the typed buffer unsent (the terminal closes).
     void DropAll();
 

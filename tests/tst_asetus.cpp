@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -78,6 +79,7 @@ private slots:
     void cancelledNewTerminalLeavesMask();
     void portInUseHoldsNoBit();
     void movedTerminalFreesOldPort();
+    void okReopensAClosedPortWhereItWas();
     void liveChangesReachThePort();
     void toggleHandshakeOnlyWithOk();
     void showingForOpenTerminalReadsIt();
@@ -325,6 +327,26 @@ void TestAsetus::movedTerminalFreesOldPort()
         return false;
     });
     QCOMPARE(proposed, 0);
+}
+
+void TestAsetus::okReopensAClosedPortWhereItWas()
+{
+    auto t = Make();
+    RunDialog(*t, true, [](Tportinasetus&) {
+        Radio("portinnro", 1)->setChecked(true);
+        return true;
+    });
+    QVERIFY(t->CommPort1->IsOpen());
+    t->CommPort1->SetActive(false); // as when the device stopped working
+    QVERIFY(RunDialog(*t, false, [](Tportinasetus&) { return true; }));
+    QVERIFY(t->CommPort1->IsOpen());
+    QCOMPARE(portinasetus->UsedPortMask(), 2);
+    QVERIFY(pty_[1].Write("back"));
+    QVERIFY(SpinUntil([&] { return t->Teksti()->toPlainText() == "back"; }, 10000));
+    // Cancel leaves a closed port closed.
+    t->CommPort1->SetActive(false);
+    QVERIFY(RunDialog(*t, false, [](Tportinasetus&) { return false; }));
+    QVERIFY(!t->CommPort1->IsOpen());
 }
 
 void TestAsetus::liveChangesReachThePort()

@@ -171,7 +171,9 @@ private slots:
 
     void mobilesOnlyInMobileMode()
     {
-        Modem* walker = Add("Walker", 10, 10, true); // first in the list
+        // First in the list and far off: outside mobile-routes mode it
+        // neither prints nor widens the extent.
+        Modem* walker = Add("Walker", 3000, 10, true);
         Modem* master = Add("Master", 100, 40);
         Modem* rep = Add("Rep1", 300, 40);
         net_.Master = master;
@@ -182,8 +184,8 @@ private slots:
         print.MobileRoutes = true;
         QCOMPARE(print.PrintedModems(), (QList<const Modem*>{walker, master, rep}));
 
-        // A small network prints at 3.5 with the largest bitmaps; the mobile
-        // is opaque, the others have a see-through mask.
+        // The small network prints at 3.5 with the largest bitmaps; the
+        // mobile is opaque, the others have a see-through mask.
         QString normal = Graph("Demo net", false);
         QMap<QString, QString> info = PdfInfo(normal);
         QCOMPARE(info.value("Title"), QString("Network of modems"));
@@ -204,8 +206,10 @@ private slots:
         images = PdfImages(mobile);
         QCOMPARE(images.size(), 5);
         int masks = 0;
-        for (const PdfImage& image : images)
+        for (const PdfImage& image : images) {
             masks += image.Mask;
+            QCOMPARE(QSize(image.Width, image.Height), QSize(30, 50)); // scale about 1
+        }
         QCOMPARE(masks, 2);
     }
 
@@ -354,6 +358,12 @@ private slots:
                  (QStringList{"Name: Second", "Terminal address: T2", "Modem address: 2",
                               "SecondR1: v1", "SecondR2: v2", "SecondR3: v3"}));
         QCOMPARE(lines.size(), 6); // no title, nothing of the other modem
+        // Nor a frame: the paper is blank where the columns' edges would be.
+        const Page page = PageOf(*printer, false);
+        const QImage paper = RenderPage(file, 1, BoardPrint::Resolution);
+        const int middle = page.size.height() / 2;
+        QVERIFY(Darkest(paper, page.offset + QPoint(150, middle)) > 200);
+        QVERIFY(Darkest(paper, page.offset + QPoint(page.size.width() / 2 + 47, middle)) > 200);
     }
 
     // A long list fills the left column, goes on in the right column of the
@@ -399,6 +409,20 @@ private slots:
             read += left + right;
         }
         QCOMPARE(read, expected);
+
+        // Page 1 has the outer frame; every page has both column frames:
+        // left edge at half an inch, the split 47 pixels right of the middle.
+        const Page page = PageOf(*printer, false);
+        const int middle = page.size.height() / 2;
+        const int edges[] = {150, page.size.width() / 2 + 47, page.size.width() - 57};
+        for (int p = 1; p <= pages; ++p) {
+            const QImage paper = RenderPage(file, p, BoardPrint::Resolution);
+            for (int x : edges)
+                QVERIFY2(Darkest(paper, page.offset + QPoint(x, middle)) < 128,
+                         qPrintable(QString("page %1 x %2").arg(p).arg(x)));
+        }
+        const QImage first = RenderPage(file, 1, BoardPrint::Resolution);
+        QVERIFY(Darkest(first, page.offset + QPoint(page.size.width() / 4, 55)) < 128);
     }
 };
 

@@ -333,8 +333,11 @@ private slots:
             Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
             QVERIFY(dlg.Running() || !answers.Texts().isEmpty());
             QVERIFY(SpinUntil([&] { return !dlg.Running(); }, 30000));
+            // the result line, then which setting is missing
             QCOMPARE(answers.Texts(),
-                     QStringList{CMassFlash::ResultText(FLASH_LOADER_NOT_INSTALLED)});
+                     QStringList{CMassFlash::ResultText(FLASH_LOADER_NOT_INSTALLED) +
+                                 QStringLiteral("\nNo SlowLoader file is set in section [Flash] of %1.")
+                                     .arg(InstallSettingsPath())});
             QVERIFY(Get<QPushButton>(&dlg, "Luetiedosto")->isEnabled());
             QVERIFY(Get<QPushButton>(&dlg, "Flash_tiedosto")->isEnabled());
             QVERIFY(Get<QPushButton>(&dlg, "peruuta")->isEnabled());

@@ -110,6 +110,8 @@ private slots:
     void initTestCase();
     void resultCodes_data();
     void resultCodes();
+    void reasonsReachTheUser_data();
+    void reasonsReachTheUser();
     void endToEnd_data();
     void endToEnd();
     void updateModeQuestion();
@@ -437,6 +439,44 @@ QList<TestMassFlash::Row> TestMassFlash::Rows()
     return rows;
 }
 
+// A job refused before any port opens says why, in the words the dialogs
+// show under the result line.
+void TestMassFlash::reasonsReachTheUser_data()
+{
+    QTest::addColumn<QByteArray>("slowLoader"); // the [Flash] line, empty for none
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("reason");
+    const QByteArray s1 = DataFile("s1.srec");
+    const QByteArray slow = "SlowLoader=" + dir_.filePath("slow.bin").toLocal8Bit();
+    QTest::newRow("no loader set") << QByteArray() << s1 << 44 << "No SlowLoader file is set in section [Flash]";
+    QTest::newRow("loader file missing")
+        << "SlowLoader=" + dir_.filePath("gone.bin").toLocal8Bit() << s1 << 44
+        << "The loader file " + dir_.filePath("gone.bin") + " does not exist.";
+    QTest::newRow("loader too short") << "SlowLoader=" + dir_.filePath("short.bin").toLocal8Bit() << s1 << 45
+                                      << "has 1465 bytes, not 1466.";
+    QTest::newRow("record checksum") << slow << QByteArray(s1).replace("S1230120", "S1230121") << 48
+                                     << "has a wrong checksum.";
+    QTest::newRow("count FF") << slow << s1.left(s1.indexOf("S1")) + "S1FF0000" + QByteArray(506, '0') + "\r\n"
+                              << 43 << "Record 2 has the byte count FF";
+}
+
+void TestMassFlash::reasonsReachTheUser()
+{
+    QFETCH(QByteArray, slowLoader);
+    QFETCH(QByteArray, file);
+    QFETCH(int, result);
+    QFETCH(QString, reason);
+    QVERIFY(WriteFile(dir_.filePath("install.ini"), "[Flash]\r\n" + slowLoader + "\r\n"));
+    CMassFlash job;
+    job.FileData = file;
+    job.FileLength = int(file.size());
+    job.PortNumber = 1;
+    QCOMPARE(job.Flash(), result);
+    QVERIFY2(job.Problem().contains(reason), qPrintable(job.Problem()));
+    QCOMPARE(job.ResultMessage(), CMassFlash::ResultText(result) + QLatin1Char('\n') + job.Problem());
+}
+
 void TestMassFlash::resultCodes_data()
 {
     QTest::addColumn<FlashCase>("c");
@@ -576,6 +616,7 @@ void TestMassFlash::updateModeQuestion()
                                     "Continue anyway ?"));
     QCOMPARE(q.buttons, MsgButtons::YesNo);
     QCOMPARE(q.icon, MsgIcon::Warning);
+    QCOMPARE(q.defaultButton, 1); // No: Enter must not go on
     QVERIFY(o.report.endByte);
 }
 

@@ -3,6 +3,7 @@
 #include "flash/mulflash.h"
 #include "modemsim.h"
 #include "platform/ini.h"
+#include "platform/settings.h"
 #include "serial/comm95.h"
 #include "shell/pohja.h"
 #include "support/answerer.h"
@@ -193,7 +194,11 @@ private slots:
         RecordingAnswerer answers;
         Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
         QVERIFY(SpinUntil([&] { return !dlg.Running(); }, 30000));
-        const QString failed = CMassFlash::ResultText(FLASH_LOADER_NOT_INSTALLED);
+        const bool fast = Get<QCheckBox>(&dlg, "SpeedSelection")->isChecked();
+        const QString failed = CMassFlash::ResultText(FLASH_LOADER_NOT_INSTALLED) +
+                               QStringLiteral("\nNo %1 file is set in section [Flash] of %2.")
+                                   .arg(fast ? QStringLiteral("FastLoader") : QStringLiteral("SlowLoader"),
+                                        InstallSettingsPath());
         QCOMPARE(answers.Texts(),
                  QStringList{QStringLiteral("Port1: Port not enabled!\nPort2: ") + failed +
                              QStringLiteral("\nPort3: Port not enabled!\nPort4: ") + failed +

@@ -161,6 +161,60 @@ private slots:
         QCOMPARE(RunInProcess(args), 1);
         QCOMPARE(answers.Texts().size(), 1);
         QVERIFY2(answers.Texts().first().contains(says), qPrintable(answers.Texts().first()));
+        QCOMPARE(answers.Requests().first().closeAfterSeconds, 60); // nobody may be there to close it
+    }
+
+    // Starts the program itself as a calling script does, without a display
+    // and with no standard input.
+    void StartProgram(QProcess& process)
+    {
+        const QString program =
+            qEnvironmentVariable("KELVAT_TEST_BIN") + QStringLiteral("/../kelvat3");
+        QVERIFY2(QFile::exists(program), qPrintable(program));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(program, {kRemoteWord, "3", "?", "1", file_});
+        QVERIFY(process.waitForStarted(30000));
+    }
+
+    // A failing run ends by itself: the summary goes to standard error and
+    // its box closes after a minute, so the script gets its status.
+    void programFailingRunEndsAlone()
+    {
+        StartSims(2, Fault::EraseFailed);
+        QProcess process;
+        StartProgram(process);
+        QVERIFY2(process.waitForFinished(240000), "the program did not end");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("Port3: ") + CMassFlash::ResultText(FLASH_ERASE_FAILED)),
+                 qPrintable(err));
+        QVERIFY(err.contains(QStringLiteral("Port1: Programming completed succesfully!")));
+    }
+
+    // SIGTERM in the middle of a run stops the jobs as the interrupt does:
+    // the program ends by itself with the failed status and says so.
+    void programStopsOnSigterm()
+    {
+        ModemSimConfig paced;
+        paced.pace = true; // the loader alone takes seconds at 9,600 bit/s
+        for (int i = 0; i < 4; ++i) {
+            sims_[i] = std::make_unique<ModemSim>(paced);
+            QVERIFY(flashfixture::MapPort(ini_, 3 + i, sims_[i]->SlavePath()));
+            sims_[i]->Start();
+        }
+        QProcess process;
+        StartProgram(process);
+        QVERIFY(SpinUntil([&] { return sims_[0]->Snapshot().syncBytes > 0; }, 60000));
+        process.terminate();
+        QVERIFY2(process.waitForFinished(60000), "the program did not end");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("Port1: User interrupted flashing!")), qPrintable(err));
     }
 
     // The program itself, as a calling script starts it: all four succeed,
@@ -168,15 +222,8 @@ private slots:
     void programExitStatus()
     {
         StartSims();
-        const QString program =
-            qEnvironmentVariable("KELVAT_TEST_BIN") + QStringLiteral("/../kelvat3");
-        QVERIFY2(QFile::exists(program), qPrintable(program));
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(env);
-        process.start(program, {kRemoteWord, "3", "?", "1", file_});
-        QVERIFY(process.waitForStarted(30000));
+        StartProgram(process);
         QVERIFY2(process.waitForFinished(240000), "the program did not end");
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);

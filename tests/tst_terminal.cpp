@@ -99,6 +99,8 @@ private slots:
     void largerReadsShownWhole();
     void printsSelectionOnly();
     void rtsToggleAroundWrites();
+    void lostPortLeavesSendingFree();
+    void receiveSizeZeroTakesNothing();
 
 private:
     std::unique_ptr<RecordingAnswerer> answers_;
@@ -522,6 +524,48 @@ void TestTerminal::rtsToggleAroundWrites()
         QVERIFY(rts.last().ms - rts[rts.size() - 2].ms >= 6);
     }
     SetSerialDeviceFactory(SerialDeviceFactory());
+}
+
+void TestTerminal::lostPortLeavesSendingFree()
+{
+    auto bank = FakeSerialBank::Install();
+    FakeSerialPort& fake = bank->Port(6);
+    {
+        auto t = Open(6);
+        QVERIFY(t->CommPort1->IsOpen());
+        fake.failWrite = true;
+        QTest::keyClick(t->Teksti(), Qt::Key_K); // in flight when the device goes
+        t->SendBlock(QByteArray(2000, 'b'));
+        QVERIFY(SpinUntil([&] { return !t->CommPort1->IsOpen(); }, kWait));
+        QCOMPARE(answers_->Texts(),
+                 QStringList{"Port COM6: stopped working and has been closed !"});
+        answers_->Clear();
+        QVERIFY(!t->TypedBusy());
+        QVERIFY(!t->MoreToSend());
+        QVERIFY(t->SendQueue().isEmpty());
+        // Opened again, typing and sending work at once.
+        fake.failWrite = false;
+        t->CommPort1->SetActive(true);
+        QVERIFY(t->CommPort1->IsOpen());
+        QTest::keyClick(t->Teksti(), Qt::Key_M);
+        t->SendBlock("block");
+        QVERIFY(SpinUntil([&] { return fake.Output().endsWith("mblock"); }, kWait));
+    }
+    SetSerialDeviceFactory(SerialDeviceFactory());
+}
+
+void TestTerminal::receiveSizeZeroTakesNothing()
+{
+    auto t = Open(1);
+    t->CommPort1->SetRX_puskurin_koko(0);
+    t->CommPort1->SetRX_notify(0);
+    QVERIFY(pty_[0].Write("abc"));
+    SpinEvents(400); // twenty ticks
+    QCOMPARE(t->Teksti()->toPlainText(), QString());
+    // What came meanwhile waited in the driver.
+    t->CommPort1->SetRX_puskurin_koko(1024);
+    t->CommPort1->SetRX_notify(1024);
+    QVERIFY(SpinUntil([&] { return t->Teksti()->toPlainText() == "abc"; }, kWait));
 }
 
 QTEST_MAIN(TestTerminal)

@@ -78,7 +78,7 @@ private slots:
     void mirroring();
     void rtsToggleWaitsForRelease();
     void blockDuringReleaseStartsAfterIt();
-    void portRestoredSendsAgain();
+    void portClosedSendsAgain();
 };
 
 void TestTerminalSender::typedKeys_data()
@@ -267,7 +267,7 @@ void TestTerminalSender::blockDuringReleaseStartsAfterIt()
     QCOMPARE(link.writes, (QList<QByteArray>{"one", "two"}));
 }
 
-void TestTerminalSender::portRestoredSendsAgain()
+void TestTerminalSender::portClosedSendsAgain()
 {
     FakeLink link;
     link.txSize = 2;
@@ -275,7 +275,7 @@ void TestTerminalSender::portRestoredSendsAgain()
     s.KeyTyped('a');
     s.SendBlock("long block");
     // The port is taken away with both writes under way and never reports them.
-    s.PortRestored();
+    s.PortClosed();
     QVERIFY(!s.TypedBusy());
     QVERIFY(!s.MoreToSend());
     link.writes.clear();

@@ -7,6 +7,7 @@
 #include "support/answerer.h"
 #include "support/pty.h"
 #include "support/tempprogramini.h"
+#include "flash/mulflash.h"
 #include "terminal/Txtest.h"
 #include "terminal/asetus.h"
 #include "terminal/mixededit.h"
@@ -73,6 +74,8 @@ private slots:
     void viewFollowsIncomingText_data();
     void viewFollowsIncomingText();
     void visibleLinesFromTheLaidOutView();
+    void flashAndRadioTestCentredOnTheMainWindow_data();
+    void flashAndRadioTestCentredOnTheMainWindow();
 
 private:
     // A terminal opened as the main window opens one, on COM index com.
@@ -336,6 +339,34 @@ void TestTerminalWindow::visibleLinesFromTheLaidOutView()
     SpinEvents(50);
     QCOMPARE(t->VisibleLines(), expected());
     QVERIFY(t->VisibleLines() >= before + 9);
+}
+
+void TestTerminalWindow::flashAndRadioTestCentredOnTheMainWindow_data()
+{
+    QTest::addColumn<bool>("flash");
+    QTest::newRow("MultiFlash") << true;
+    QTest::newRow("Radio test") << false;
+}
+
+void TestTerminalWindow::flashAndRadioTestCentredOnTheMainWindow()
+{
+    QFETCH(bool, flash);
+    const QSize was = Pohjafrm->size();
+    Pohjafrm->resize(1500, 1100);
+    SpinEvents(20);
+    QPointer<Tterminaali> t = OpenTerminal(0);
+    QVERIFY(t);
+    if (flash)
+        t->MultiFlash1Click();
+    else
+        t->RadioTest1Click();
+    QWidget* window = flash ? static_cast<QWidget*>(CMultiFlashDlg) : txtestfrm;
+    QVERIFY(window);
+    QWidget* placed = window->parentWidget();
+    QCOMPARE(placed->pos(), QPoint(Pohjafrm->width() / 2 - placed->width() / 2,
+                                   Pohjafrm->height() / 2 - placed->height() / 2));
+    placed->close();
+    Pohjafrm->resize(was);
 }
 
 QTEST_MAIN(TestTerminalWindow)

@@ -63,6 +63,6 @@ QImage RenderPage(const QString& pdf, int page, int dpi)
     QTemporaryDir dir;
     const QString base = dir.filePath("page");
     Run("pdftoppm", {"-f", QString::number(page), "-l", QString::number(page), "-r",
-                     QString::number(dpi), "-gray", "-singlefile", "-png", pdf, base});
+                     QString::number(dpi), "-gray", "-aa", "no", "-aaVector", "no", "-singlefile", "-png", pdf, base});
     return QImage(base + ".png");
 }

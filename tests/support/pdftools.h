@@ -23,5 +23,6 @@ struct PdfImage {
 // pdfimages -list: every image and mask in page order.
 QList<PdfImage> PdfImages(const QString& pdf);
 
-// One page rendered by pdftoppm at dpi, in grey; a null image on failure.
+// One page rendered by pdftoppm at dpi, in grey without anti-aliasing (a
+// one-pixel line stays black); a null image on failure.
 QImage RenderPage(const QString& pdf, int page, int dpi);
