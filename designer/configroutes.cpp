@@ -30,8 +30,8 @@ bool ConfigTransfer::EncodeSourceRoute(const QByteArray& text, QByteArray& items
     const QList<QByteArray> words = text.simplified().split(' ');
     if (words.isEmpty() || words.first().isEmpty())
         return false;
-    uint32_t terminal = 0;
-    if (!listener_.AddressToInt(words.first(), terminal))
+    const AddressValue terminal = AddressToInt(words.first(), model_.Project);
+    if (!terminal.Valid || terminal.Value < 0)
         return false;
     QList<uint16_t> modems;
     for (int i = 1; i < words.size(); ++i) {
@@ -41,7 +41,7 @@ bool ConfigTransfer::EncodeSourceRoute(const QByteArray& text, QByteArray& items
             return false;
         modems.append(uint16_t(value));
     }
-    items = ItemN('0', terminal, modems);
+    items = ItemN('0', uint32_t(terminal.Value), modems);
     return !items.isEmpty(); // empty: more hops than the length byte can hold
 }
 
@@ -82,7 +82,7 @@ void ConfigTransfer::SendSourceRoutes(bool first)
     if (first) {
         RouteIndex = 0;
         RouteQueue.clear();
-        const bool mobiles = listener_.MobileRoutes();
+        const bool mobiles = model_.MobileRoutes;
         for (const Modem* m : model_.ModemList()) {
             if (m == model_.Master || (m->IsMobile && !mobiles))
                 continue;
@@ -114,7 +114,7 @@ void ConfigTransfer::SendVirtualRoutes(bool first)
     if (first) {
         RouteIndex = 0;
         RouteQueue.clear();
-        if (!modem_->IsMobile || listener_.MobileRoutes())
+        if (!modem_->IsMobile || model_.MobileRoutes)
             for (const RouteEntry& entry : modem_->RouteLines())
                 RouteQueue.append(entry.Text());
     }

@@ -68,28 +68,10 @@ void BoardTransfer::ShowStatus(const QString& text, int mode)
         info->PiilotaTmr->start();
 }
 
-TransferProject BoardTransfer::Project() const
-{
-    TransferProject p;
-    p.VirtualRouting = board_.Routes.VirtualRouting;
-    p.HexAddresses = board_.Routes.HexAddresses;
-    return p;
-}
-
-bool BoardTransfer::AddressToInt(const QByteArray& text, uint32_t& value) const
-{
-    return TransferListener::AddressToInt(text, value);
-}
-
 bool BoardTransfer::UpdateRoutes()
 {
     board_.Reitit1Click();
     return !board_.RouteError;
-}
-
-bool BoardTransfer::MobileRoutes() const
-{
-    return board_.MobileRoutesMode();
 }
 
 void BoardTransfer::ShowProperties(Modem* modem, bool rebuild)
@@ -110,7 +92,9 @@ void BoardTransfer::HideProperties()
 
 void BoardTransfer::ShowReceivedValue(char type, char cls, const QByteArray& value, int index)
 {
-    (void)type, (void)cls, (void)value, (void)index;
+    (void)cls;
+    if (ominaisuus)
+        ominaisuus->ShowReceivedValue(index, type, value);
 }
 
 void BoardTransfer::ModemChanged(Modem* modem)

@@ -23,10 +23,7 @@ public:
     void Write(const QByteArray& frame) override;
 
     void ShowStatus(const QString& text, int mode) override;
-    TransferProject Project() const override;
-    bool AddressToInt(const QByteArray& text, uint32_t& value) const override;
     bool UpdateRoutes() override;
-    bool MobileRoutes() const override;
     void ShowProperties(Modem* modem, bool rebuild) override;
     void HideProperties() override;
     void ShowReceivedValue(char type, char cls, const QByteArray& value, int index) override;

@@ -10,9 +10,18 @@
 #include "support/tempprogramini.h"
 #include "ui_kuva.h"
 
+#include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QtTest>
+
+namespace
+{
+const QList<SimParameter> kNodes = {{'B', '0', "5"}, {'R', '1', "1"},   {'B', '5', "3"},
+                                    {'W', '0', "300"}, {'S', '0', "abc"}, {'M', '0', "1"},
+                                    {'B', '9', "7"}};
+} // namespace
 
 class TstBoardTransfer : public QObject
 {
@@ -20,28 +29,41 @@ class TstBoardTransfer : public QObject
 
     TempProgramIni ini_;
 
+    QTemporaryDir kmf_;
+
+    // A modem of the rm100 type, whose definition file the properties
+    // dialog reads when the transfer shows it.
     static Modem* AddModem(Tpiirtopohja& board)
     {
         Modem* m = board.MakeModem(40, 40);
         m->Name = "Field 1";
-        m->TypeName = "KX100";
+        m->TypeFile = "rm100";
+        m->TypeName = "RM100";
         m->Version = 3;
-        m->Settings = "9600,8,N,1";
-        m->SetParameter('B', '0', "5", 1, true);
-        m->SetParameter('S', '0', "abc", 1, true);
+        m->Settings = "19200,8,E,1";
+        for (const SimParameter& p : kNodes)
+            m->SetParameter(p.Kind, p.Class, p.Value, 1, true);
         board.Append(m);
         board.ActiveModem = m;
         return m;
     }
 
 private slots:
-    void initTestCase() { info = new Tinfo; }
+    void initTestCase()
+    {
+        info = new Tinfo;
+        QVERIFY(QFile::copy(qEnvironmentVariable("KELVAT_TEST_DATA") + "/kmf/rm100.kmf",
+                            kmf_.filePath("rm100.kmf")));
+        qputenv("KELVAT_KMF_DIR", kmf_.path().toLocal8Bit());
+    }
     void cleanupTestCase() { delete info; }
 
     void transmitAndReceiveFromTheMenus()
     {
         ConfigModemSimConfig config;
-        config.parameters = {{'B', '0', "9"}, {'S', '0', "xyz"}};
+        config.typeText = "RM100/test";
+        config.parameters = kNodes.mid(0, 6);
+        config.parameters[0].Value = "9";
         ConfigModemSim sim(config);
         QVERIFY(ini_.MapCom(1, sim.SlavePath()));
         sim.Start();

@@ -42,9 +42,7 @@ public:
         if (mode == 2)
             caption = text;
     }
-    TransferProject Project() const override { return project; }
     bool UpdateRoutes() override { return routesOk; }
-    bool MobileRoutes() const override { return mobiles; }
     void ShowProperties(Modem*, bool rebuild) override { shown << (rebuild ? "rebuilt" : "as is"); }
     void ShowReceivedValue(char type, char cls, const QByteArray& value, int index) override
     {
@@ -53,9 +51,7 @@ public:
 
     QStringList lines, hideTimerLines, shown, red;
     QString caption;
-    TransferProject project;
     bool routesOk = true;
-    bool mobiles = false;
 };
 
 // The modem's parameter list as its definition file would give it.
@@ -358,9 +354,9 @@ private slots:
         net.ActiveModem = target;
 
         Recorder board;
-        board.project.VirtualRouting = setup & Virtual;
-        board.project.NetworkId = "NET1";
-        board.project.AddressType = 1;
+        net.Project.RoutingType = setup & Virtual ? 1 : 0;
+        net.Project.NetworkId = "NET1";
+        net.Project.SetProtocolIndex(ProjectRecord::Iec60870);
         if (!(setup & NoRoutes)) {
             a->AddRouteLine(0x64, 1);
             a->AddSortedRouteLine(3, setup & BadRoute ? 0x10002 : 2);
@@ -464,9 +460,10 @@ private slots:
         QTest::newRow("2000 via 2, 5 to 9")
             << false << QByteArray(" 2000 2 5 9 ") << RouteN(2000, {2, 5, 9});
         QTest::newRow("largest terminal address")
-            << false << QByteArray("4294967295 7") << RouteN(0xFFFFFFFFu, {7});
+            << false << QByteArray("2147483647 7") << RouteN(0x7FFFFFFFu, {7});
         QTest::newRow("terminal address beyond 32 bits") << false << QByteArray("4294967296 7")
                                                          << QByteArray();
+        QTest::newRow("negative terminal address") << false << QByteArray("-5 7") << QByteArray();
         QTest::newRow("word not decimal") << false << QByteArray("300 7x") << QByteArray();
         QTest::newRow("modem address above 16 bits") << false << QByteArray("300 65536")
                                                      << QByteArray();
