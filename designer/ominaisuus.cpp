@@ -1,5 +1,6 @@
 #include "designer/ominaisuus.h"
 
+#include "designer/arvotaulu.h"
 #include "designer/kuvio.h"
 #include "designer/modemmodel.h"
 #include "designer/piirtopohja.h"
@@ -524,6 +525,8 @@ void Tominaisuus::okClick()
         board_->DrawNetwork();
     }
     addressEdited_ = false;
+    if (arvotaulu)
+        arvotaulu->RebuildTables();
 }
 
 void Tominaisuus::poisClick()

@@ -13,7 +13,6 @@
 #include "shell/pohja.h"
 #include "ui_kuva.h"
 
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -68,6 +67,7 @@ void Tpiirtopohja::FormCreate()
     if (Pohjafrm)
         Pohjafrm->SwitchToolButtons(TPohjafrm::ToolEvent::BoardCreated);
     BuildModemTypeMenus();
+    CreatePort();
     firstShow_ = true;
 }
 
@@ -94,6 +94,7 @@ void Tpiirtopohja::ConnectCommands()
     on(ui->Ominaisuudet4, &Tpiirtopohja::Ominaisuudet4Click);
     on(ui->MobileRoutes1, &Tpiirtopohja::MobileRoutes1Click);
     on(ui->Piirruudestaan1, &Tpiirtopohja::Piirruudestaan1Click);
+    on(ui->Arvotaulu1, &Tpiirtopohja::Arvotaulu1Click);
     on(ui->Viiva1, &Tpiirtopohja::Viiva1Click);
     on(ui->Poista1, &Tpiirtopohja::Poista1Click);
     on(ui->Copy1, &Tpiirtopohja::Copy1Click);
@@ -133,9 +134,6 @@ void Tpiirtopohja::ConnectMenus()
     // A menu's hint shows while its title is under the mouse.
     for (QMenu* m : findChildren<QMenu*>())
         m->menuAction()->setStatusTip(m->statusTip());
-    auto* ports = new QActionGroup(this);
-    for (QAction* a : ui->Porttinumero1->actions())
-        ports->addAction(a);
 }
 
 QList<QMenu*> Tpiirtopohja::MergedMenus() const
@@ -298,6 +296,7 @@ void Tpiirtopohja::closeEvent(QCloseEvent* e)
         return;
     }
     HideCompanionForms();
+    CloseTable();
     e->accept();
     if (Pohjafrm)
         Pohjafrm->SwitchToolButtons(TPohjafrm::ToolEvent::BoardClosed);

@@ -27,6 +27,7 @@ class QPrinter;
 class BoardPrint;
 class QPainter;
 class QScrollArea;
+class TCommPort;
 class TKuvio;
 namespace Ui
 {
@@ -84,6 +85,11 @@ public:
     void Ominaisuudet4Click();
     void MobileRoutes1Click();
     void Piirruudestaan1Click() { DrawNetwork(); }
+    // "Property &table": the board goes to its normal state and the table
+    // opens, or comes to the front when it is open already.
+    void Arvotaulu1Click();
+    // Closes the property table, if one is open.
+    void CloseTable();
 
     // --- routes (piirtopohjaroutes.cpp)
     // Brings the routes up to date and shows the tables and marks.
@@ -94,6 +100,18 @@ public:
     // The figures show the route tables and marks the model holds.
     void SyncRouteViews();
     bool VirtualRoutingMode() const;
+
+    // --- the serial link to a modem and the status popup
+    // Puts COM<number> onto the closed port; false with a message otherwise.
+    bool SetPortNumber(int number);
+    // Puts a type's settings text onto the port; false (with a message) when
+    // the text is malformed and no transfer may start.
+    bool SetPortSettings(const QByteArray& settings);
+    // A "COM1".."COM8" item was chosen: PortNumber and the ini key follow.
+    void COM11Click(QAction* item);
+    // One line in the status popup: mode 1 also starts its hide timer, mode
+    // 2 also sets its caption from text.
+    void ShowStatus(const QString& text, int mode);
 
     // --- configuration transfer (piirtopohjatransfer.cpp)
     void TransmitValues();
@@ -176,6 +194,10 @@ public:
     int PrintTopMargin = 0;
     ModemTypes Types;
     CRoutes Routes{*this};
+    // The board's port to a modem, closed between transfers.
+    TCommPort* CommPort1 = nullptr;
+    // COM port of the next transfer, 1 meaning COM1; from the program ini.
+    int PortNumber = 1;
     // The end of the rubber band while a connection runs.
     QPoint BandEnd;
 
@@ -190,6 +212,7 @@ private:
     void ConnectMenus();
     void ConnectPrintCommands();
     void FormCreate();
+    void CreatePort();
     void CreateCompanionForms();
     void OpenLatest();
     bool SaveBeforeDiscard();

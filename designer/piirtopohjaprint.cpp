@@ -60,8 +60,7 @@ void Tpiirtopohja::Print2Click()
 
 BoardPrint Tpiirtopohja::MakePrint() const
 {
-    // The project's name is not kept on the board yet.
-    BoardPrint print(*this, font(), QByteArray());
+    BoardPrint print(*this, font(), Project.Name);
     print.MobileRoutes = MobileRoutesMode();
     // One sheet for the job, so that modems of one type read their
     // definition file once.

@@ -5,25 +5,14 @@
 #include "designer/kuvio.h"
 #include "designer/ominaisuus.h"
 #include "designer/piirtopohja.h"
-#include "designer/status.h"
 #include "platform/codepage.h"
 #include "serial/comm95.h"
 
-#include <QPlainTextEdit>
-#include <QTimer>
 
 BoardTransfer::BoardTransfer(Tpiirtopohja& board)
-    : board_(board), port_(new TCommPort(&board))
+    : board_(board), transfer_(new ConfigTransfer(board, *this, *this))
 {
-    // The board's port, as its form sets it.
-    port_->SetBaudrate(TCommPort::br__9600);
-    port_->SetRX_puskurin_koko(1024);
-    port_->SetRX_notify(1024);
-    port_->SetDTRmode(TCommPort::dtrENABLE);
-    port_->Setvaliaika(20);
-    port_->Settaustaajo(true);
-    transfer_ = std::make_unique<ConfigTransfer>(board, *this, *this);
-    QObject::connect(port_.get(), &TCommPort::tulleet_merkit, transfer_.get(),
+    QObject::connect(board_.CommPort1, &TCommPort::tulleet_merkit, transfer_.get(),
                      [this](TCommPort* p) { transfer_->Received(p->TakeReceived()); });
 }
 
@@ -31,41 +20,32 @@ BoardTransfer::~BoardTransfer()
 {
     // Closing the board closes its port whatever the transfer is doing.
     transfer_.reset();
-    port_->SetActive(false);
+    board_.CommPort1->SetActive(false);
 }
 
 bool BoardTransfer::Open(const QByteArray& settings)
 {
-    (void)settings;
-    port_->SetPortin_nro(TCommPort::COM1);
-    port_->SetActive(true);
-    return port_->IsOpen();
+    if (!board_.SetPortSettings(settings))
+        return false;
+    // A refused number leaves the port on its previous one, as it stands.
+    board_.SetPortNumber(board_.PortNumber);
+    board_.CommPort1->SetActive(true);
+    return board_.CommPort1->IsOpen();
 }
 
 void BoardTransfer::Close()
 {
-    port_->SetActive(false);
+    board_.CommPort1->SetActive(false);
 }
 
 void BoardTransfer::Write(const QByteArray& frame)
 {
-    port_->QueueWrite(frame);
+    board_.CommPort1->QueueWrite(frame);
 }
 
 void BoardTransfer::ShowStatus(const QString& text, int mode)
 {
-    if (!info)
-        return;
-    if (mode == 2)
-        info->setWindowTitle(QStringLiteral("Transfering values to ") + text
-                             + QStringLiteral(". Status info..."));
-    if (!info->isVisible()) {
-        info->infot->clear();
-        info->show();
-    }
-    info->infot->appendPlainText(text);
-    if (mode == 1)
-        info->PiilotaTmr->start();
+    board_.ShowStatus(text, mode);
 }
 
 bool BoardTransfer::UpdateRoutes()

@@ -1,12 +1,11 @@
 #pragma once
 // The drawing board's side of the configuration transfer: the board's
-// serial port as the transfer's port, and the board's popup, dialogs and
-// figures as its listener. The conversation itself is ConfigTransfer.
+// serial port CommPort1 as the transfer's port, and the board's popup,
+// dialogs and figures as its listener. The conversation itself is ConfigTransfer.
 #include "designer/configtransfer.h"
 
 #include <memory>
 
-class TCommPort;
 class Tpiirtopohja;
 
 class BoardTransfer : public TransferPort, public TransferListener
@@ -16,7 +15,6 @@ public:
     ~BoardTransfer() override;
 
     ConfigTransfer& Transfer() { return *transfer_; }
-    TCommPort& Port() { return *port_; }
 
     bool Open(const QByteArray& settings) override;
     void Close() override;
@@ -31,6 +29,5 @@ public:
 
 private:
     Tpiirtopohja& board_;
-    std::unique_ptr<TCommPort> port_;
     std::unique_ptr<ConfigTransfer> transfer_;
 };

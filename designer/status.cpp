@@ -22,6 +22,26 @@ Tinfo::~Tinfo()
         info = nullptr;
 }
 
+void Tinfo::ShowStatus(const QString& text, int mode)
+{
+    if (mode == 2)
+        setWindowTitle(QStringLiteral("Transfering values to ") + text +
+                       QStringLiteral(". Status info..."));
+    if (isHidden()) {
+        infot->clear();
+        show();
+        // Placed once shown, when the window frame's size is known.
+        if (const QWidget* owner = parentWidget()) {
+            const QRect frame = owner->frameGeometry();
+            move(frame.left() + frame.width() / 2 - frameGeometry().width() / 2,
+                 frame.top() + owner->height() / 2 - frameGeometry().height() / 2);
+        }
+    }
+    infot->appendPlainText(text);
+    if (mode == 1)
+        PiilotaTmr->start();
+}
+
 void Tinfo::PiilotaTmrTimer()
 {
     PiilotaTmr->stop();

@@ -18,6 +18,12 @@ public:
     explicit Tinfo(QWidget* parent = nullptr);
     ~Tinfo() override;
 
+    // Adds text as the popup's last line. A hidden popup is first centred on
+    // its owner (the main window), emptied and shown; mode 2 first sets the
+    // caption "Transfering values to " + text + ". Status info...", mode 1
+    // afterwards starts the hide timer.
+    void ShowStatus(const QString& text, int mode);
+
     // The popup's lines.
     QPlainTextEdit* infot;
     // Hides the popup when it runs out (2 s); disabled at creation.

@@ -46,7 +46,8 @@ TCSingleFlashDlg::TCSingleFlashDlg(QWidget* parent)
     : QWidget(parent), ui(new Ui::CSingleFlashDlg), avaa(new QFileDialog(this))
 {
     ui->setupUi(this);
-    setFixedSize(size());
+    // The form's size, grown where this system's fonts need more room.
+    setFixedSize(size().expandedTo(minimumSizeHint()));
     ui->Tiedosto1->menuAction()->setStatusTip(ui->Tiedosto1->statusTip());
     avaa->setObjectName(QStringLiteral("avaa"));
     avaa->setWindowTitle(QStringLiteral("Open file to flash"));

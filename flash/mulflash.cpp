@@ -45,7 +45,8 @@ TCMultiFlashDlg::TCMultiFlashDlg(QWidget* parent)
     : QWidget(parent), ui(new Ui::CMultiFlashDlg), avaa(new QFileDialog(this))
 {
     ui->setupUi(this);
-    setFixedSize(size());
+    // The form's size, grown where this system's fonts need more room.
+    setFixedSize(size().expandedTo(minimumSizeHint()));
     ui->Tiedosto1->menuAction()->setStatusTip(ui->Tiedosto1->statusTip());
     kayta_ = {ui->kayta1, ui->kayta2, ui->kayta3, ui->kayta4};
     loader_ = {ui->loader1, ui->loader2, ui->loader3, ui->loader4};

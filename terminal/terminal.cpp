@@ -81,6 +81,7 @@ Tterminaali::Tterminaali(QWidget* parent)
     : QMainWindow(parent), ui(new Ui::Tterminaali), link_(new Link(*this)), sender_(*link_)
 {
     ui->setupUi(this);
+    formSize_ = size();
     setAttribute(Qt::WA_DeleteOnClose);
     // The menus join the main window's menu bar while this terminal is active.
     menuBar()->hide();
@@ -178,6 +179,11 @@ void Tterminaali::ConnectMenus()
     connect(ui->Tiedosto1, &QMenu::aboutToShow, this, &Tterminaali::FunctionMenuOpening);
 }
 
+QSize Tterminaali::sizeHint() const
+{
+    return formSize_.expandedTo(QMainWindow::sizeHint());
+}
+
 QList<QMenu*> Tterminaali::MergedMenus() const
 {
     return {ui->Tiedosto1, ui->Muokkaa1};
@@ -253,14 +259,12 @@ void Tterminaali::Refreshed(bool scrollToEnd)
     // it, unless the user holds a selection there (to copy it).
     QPlainTextEdit* view = ui->teksti;
     QTextCursor c = view->textCursor();
-    if (!c.hasSelection()) {
-        if (!c.atEnd()) {
-            c.movePosition(QTextCursor::End);
-            view->setTextCursor(c);
-        }
-        view->ensureCursorVisible();
+    const bool follow = !c.hasSelection();
+    if (follow && !c.atEnd()) {
+        c.movePosition(QTextCursor::End);
+        view->setTextCursor(c);
     }
-    if (scrollToEnd)
+    if (follow || scrollToEnd)
         ScrollToEnd();
     if (Logging())
         ui->Logilappu->setPlainText(

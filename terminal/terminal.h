@@ -151,6 +151,10 @@ public:
     // Prints the whole text, or only the selection, titled with the caption.
     void PrintTo(QPrinter* printer, bool selectionOnly);
 
+    // The form's size (or more where the layout needs it): the size a new
+    // terminal opens at.
+    QSize sizeHint() const override;
+
     QList<QMenu*> MergedMenus() const override;
     // Always true: the port stays open until the program really ends.
     bool CanCloseForExit() override;
@@ -199,6 +203,7 @@ private:
     QMdiSubWindow* SubWindow() const;
 
     std::unique_ptr<Ui::Tterminaali> ui;
+    QSize formSize_;
     std::unique_ptr<Link> link_;
     TerminalSender sender_;
     TerminalLog log_;

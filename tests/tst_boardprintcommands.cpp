@@ -81,12 +81,14 @@ private slots:
         Modem* rep = Add("Rep1", 300, 60);
         board_->Master = master;
         rep->RouteParent = master;
+        board_->Project.Name = "Pipeline north";
         ChooseFile("menu.pdf");
         board_->Form()->Drawing1->trigger();
         QCOMPARE(asked_, 1);
         QCOMPARE(board_->PrintTopMargin, 200);
         QCOMPARE(PdfInfo(output_).value("Title"), QString("Network of modems"));
-        QVERIFY(PdfText(output_).contains("Rep1"));
+        const QString text = PdfText(output_);
+        QVERIFY(text.contains("Rep1") && text.contains("Project Pipeline north"));
 
         ChooseFile("button.pdf");
         main_->PrintBtn->trigger();
@@ -137,10 +139,12 @@ private slots:
                  qPrintable(text));
         QVERIFY(!text.contains("First"));
 
+        board_->Project.Name = "Pipeline north";
         ChooseFile("all.pdf");
         board_->Form()->Properties1->trigger();
         QCOMPARE(PdfInfo(output_).value("Title"), QString("List of modem properties"));
         text = PdfText(output_).simplified();
+        QVERIFY(text.startsWith("Project Pipeline north"));
         QVERIFY2(text.contains("Modem address: 300 Power: 7 Timeout: 9 Name: Second"),
                  qPrintable(text));
         QVERIFY(!text.contains("Trim"));

@@ -40,7 +40,7 @@ class TstBoardTransfer : public QObject
         m->TypeFile = "rm100";
         m->TypeName = "RM100";
         m->Version = 3;
-        m->Settings = "19200,8,E,1";
+        m->Settings = "9600,8,N,1"; // a pseudo-terminal takes no parity
         for (const SimParameter& p : kNodes)
             m->SetParameter(p.Kind, p.Class, p.Value, 1, true);
         board.Append(m);
@@ -79,7 +79,12 @@ private slots:
         QVERIFY(SpinUntil([&] { return !board->TransferActive; }, 10000));
         QCOMPARE(sim.CommandTrail(), QString("1 2 6 0"));
         QCOMPARE(info->windowTitle(), QString("Transfering values to Field 1. Status info..."));
-        QVERIFY(info->infot->toPlainText().endsWith("Modem to normal state response\nSerial port closed"));
+        QCOMPARE(info->infot->toPlainText().split('\n'),
+                 QStringList({"Opening port", "Turn modem to remotestate", "Field 1",
+                              "Modem turned to remote state response", "Parameters send to modem",
+                              "Parameter request response", "Save parameters to modem",
+                              "Parameter saved to eeprom response", "Turn modem to normalstate",
+                              "Modem to normal state response", "Serial port closed"}));
         emit board->Form()->Modeemi1->aboutToShow();
         QVERIFY(board->Form()->Laheta1->isEnabled());
 

@@ -1,0 +1,56 @@
+// The drawing board's serial link: its port, the port number with its menu
+// and ini key, and the status popup of the transfers.
+#include "designer/boardport.h"
+#include "designer/piirtopohja.h"
+#include "designer/status.h"
+#include "platform/ini.h"
+#include "platform/settings.h"
+#include "ui_kuva.h"
+
+#include <QActionGroup>
+
+namespace
+{
+const QString kSection = QStringLiteral("Properties");
+const QString kPortKey = QStringLiteral("Port number");
+} // namespace
+
+void Tpiirtopohja::CreatePort()
+{
+    CommPort1 = new TCommPort(this);
+    SetUpBoardPort(*CommPort1);
+    auto* ports = new QActionGroup(this);
+    const QList<QAction*> items = ui->Porttinumero1->actions();
+    for (int i = 0; i < items.size(); ++i) {
+        items[i]->setData(i + 1);
+        ports->addAction(items[i]);
+    }
+    connect(ports, &QActionGroup::triggered, this, &Tpiirtopohja::COM11Click);
+    PortNumber = IniFile(ProgramIniPath()).ReadInteger(kSection, kPortKey, 1);
+    // A number outside the menu checks no item; the next transfer refuses it.
+    if (PortNumber >= 1 && PortNumber <= items.size())
+        items[PortNumber - 1]->setChecked(true);
+}
+
+void Tpiirtopohja::COM11Click(QAction* item)
+{
+    item->setChecked(true);
+    PortNumber = item->data().toInt();
+    IniFile(ProgramIniPath()).WriteInteger(kSection, kPortKey, PortNumber);
+}
+
+bool Tpiirtopohja::SetPortNumber(int number)
+{
+    return ::SetPortNumber(*CommPort1, number);
+}
+
+bool Tpiirtopohja::SetPortSettings(const QByteArray& settings)
+{
+    return ::SetPortSettings(*CommPort1, settings);
+}
+
+void Tpiirtopohja::ShowStatus(const QString& text, int mode)
+{
+    if (info)
+        info->ShowStatus(text, mode);
+}

@@ -1,0 +1,315 @@
+// The property table window offscreen on a drawing board with the definition
+// files of tests/data/props: tabs and grids by type, Select all and Copy on
+// the clipboard, the export file byte for byte, double-click, the rebuild
+// after OK, and printing to PDF read back with pdftotext -layout.
+#include "designer/arvotaulu.h"
+#include "designer/boardprint.h"
+#include "designer/ominaisuus.h"
+#include "designer/piirtopohja.h"
+#include "support/answerer.h"
+#include "support/testfiles.h"
+#include "ui_arvotaulu.h"
+#include "ui_omi.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace
+{
+QString Tool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+} // namespace
+
+class TstArvotaulu : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    std::unique_ptr<RecordingAnswerer> answers_;
+    QPointer<Tpiirtopohja> board_;
+
+    Tpiirtopohja* Open()
+    {
+        board_ = new Tpiirtopohja(false);
+        board_->resize(800, 600);
+        board_->show();
+        if (!QTest::qWaitForWindowExposed(board_))
+            qWarning("board not exposed");
+        for (int i = 0; i < 100 && !ominaisuus; ++i)
+            QTest::qWait(10);
+        answers_->Clear();
+        return board_;
+    }
+
+    Modem* Add(const QByteArray& type, const QByteArray& name)
+    {
+        Modem* m = board_->MakeModem(100, 100);
+        m->TypeFile = type;
+        m->Name = name;
+        board_->Append(m);
+        m->ModemAddress = board_->NextAddress();
+        return m;
+    }
+
+    // A1 (px), B1 (tri), A2 (px), with values in the tri modem.
+    void Network()
+    {
+        Add("px", "A1");
+        Modem* b = Add("tri", "B1");
+        b->TerminalAddress = "7";
+        b->SetParameter('B', '5', "42", 1, true);
+        b->SetParameter('W', '0', "1000", 0, true);
+        Add("px", "A2");
+    }
+
+    Tarvotaulu* Table()
+    {
+        board_->Arvotaulu1Click();
+        return arvotaulu;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        for (const char* name : {"px", "tri"})
+            QVERIFY(QFile::copy(TestDataPath(QStringLiteral("props/%1.kmf").arg(name)),
+                                dir_.filePath(QStringLiteral("%1.kmf").arg(name))));
+        qputenv("KELVAT_KMF_DIR", dir_.path().toLocal8Bit());
+    }
+
+    void init() { answers_ = std::make_unique<RecordingAnswerer>(MsgAnswer::Yes); }
+
+    void cleanup()
+    {
+        delete arvotaulu.data();
+        if (board_) {
+            board_->Modified = false;
+            delete board_;
+        }
+        answers_.reset();
+    }
+
+    void tabsAndGrids()
+    {
+        Open();
+        Network();
+        Tarvotaulu* t = Table();
+        QVERIFY(t && t->isVisible());
+        QCOMPARE(t->windowTitle(), QStringLiteral("Parameter info of all modems."));
+        QTabBar* tabs = t->Form()->valilehdet;
+        QVERIFY(tabs->isVisible());
+        QCOMPARE(tabs->count(), 2);
+        QCOMPARE(tabs->tabText(0), QStringLiteral("px"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("tri"));
+        QTableWidget* px = t->Grid(0);
+        QCOMPARE(px->columnCount(), 3);
+        QCOMPARE(px->rowCount(), 3 + 6); // no factory rows at level 0
+        QCOMPARE(px->item(0, 1)->text(), QStringLiteral("A1"));
+        QCOMPARE(px->item(0, 2)->text(), QStringLiteral("A2"));
+        QCOMPARE(px->item(5, 0)->text(), QStringLiteral("Channel:"));
+        QCOMPARE(px->item(5, 1)->text(), QStringLiteral("Single"));
+        QVERIFY(px->item(0, 0)->background() != px->item(1, 1)->background());
+        QCOMPARE(px->item(1, 0)->background(), px->item(0, 2)->background());
+        QCOMPARE(t->Grid(1)->columnCount(), 2);
+        QCOMPARE(t->Grid(1)->item(3, 1)->text(), QStringLiteral("42"));
+        // No text wider than its column.
+        for (int k = 0; k < 2; ++k)
+            for (int r = 0; r < t->Grid(k)->rowCount(); ++r)
+                for (int c = 0; c < t->Grid(k)->columnCount(); ++c)
+                    QVERIFY(t->Grid(k)->columnWidth(c) >
+                            t->Grid(k)->fontMetrics().horizontalAdvance(t->Grid(k)->item(r, c)->text()));
+        tabs->setCurrentIndex(1);
+        QCOMPARE(t->Form()->taulut->currentWidget(), t->Grid(1));
+
+        // One table at a time: the command brings back the open one.
+        QCOMPARE(Table(), t);
+        QCOMPARE(answers_->Texts(), QStringList());
+    }
+
+    void emptyBoardAndRebuild()
+    {
+        Open();
+        Tarvotaulu* t = Table();
+        QCOMPARE(t->TabCount(), 0);
+        QVERIFY(!t->Form()->valilehdet->isVisible());
+        t->Copy1Click();
+        t->Selectall1Click();
+        QVERIFY(t->SaveAsText(dir_.filePath("nothing.txt")));
+        QVERIFY(!QFile::exists(dir_.filePath("nothing.txt")));
+
+        Network();
+        t->RebuildTables();
+        QCOMPARE(t->TabCount(), 2);
+        QVERIFY(t->Form()->valilehdet->isVisible());
+        board_->ClearModems();
+        t->RebuildTables();
+        QCOMPARE(t->TabCount(), 0);
+        QCOMPARE(t->Form()->taulut->count(), 0);
+        QCOMPARE(t->Form()->valilehdet->count(), 0);
+        QVERIFY(!t->Form()->valilehdet->isVisible());
+    }
+
+    void copyAndSelectAll()
+    {
+        Open();
+        Network();
+        Tarvotaulu* t = Table();
+        t->Form()->valilehdet->setCurrentIndex(1);
+        QTableWidget* tri = t->Grid(1);
+        tri->setCurrentCell(3, 1);
+        t->Copy1Click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("42\r\n\r\n"));
+
+        t->Selectall1Click();
+        t->Form()->Copy1->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("Name:\tB1\r\n"
+                                "Terminal address:\t7\r\n"
+                                "Modem address:\t2\r\n"
+                                "Power:\t42\r\n"
+                                "Timeout:\t1000\r\n"
+                                "\r\n"));
+    }
+
+    void exportFile()
+    {
+        Tpiirtopohja* b = Open();
+        b->SecurityLevel = 9;
+        Add("tri", "T\t1");
+        Tarvotaulu* t = Table();
+        const QString path = dir_.filePath("grid.txt");
+        QVERIFY(t->SaveAsText(path));
+        QCOMPARE(ReadAll(path), QByteArray("Modem type tri\r\n"
+                                           "Name:\tT 1\r\n"
+                                           "Terminal address:\t\r\n"
+                                           "Modem address:\t1\r\n"
+                                           "Power:\t0\r\n"
+                                           "Timeout:\t0\r\n"
+                                           "FACTORY SETTINGS\t******\r\n"
+                                           "Trim:\t0\r\n"
+                                           "\r\n\r\n"));
+        QVERIFY(!t->SaveAsText(dir_.filePath("no/folder/grid.txt")));
+        QCOMPARE(answers_->Texts().size(), 1);
+        QVERIFY(answers_->Texts()[0].contains(QLatin1String("grid.txt")));
+    }
+
+    // The column's modem address finds the first modem of the list with it.
+    void doubleClickOpensModem()
+    {
+        Open();
+        Network();
+        const QList<Modem*> modems = board_->ModemList();
+        modems[2]->ModemAddress = modems[0]->ModemAddress;
+        Tarvotaulu* t = Table();
+        t->GridDblClick(4, 0);
+        QVERIFY(!ominaisuus->isVisible());
+        t->GridDblClick(4, 2); // A2's column, whose address is A1's
+        QVERIFY(ominaisuus->isVisible());
+        QCOMPARE(ominaisuus->Modem, modems[0]);
+    }
+
+    // OK in the properties dialog shows the new values in the open table.
+    void okRebuildsTable()
+    {
+        Open();
+        Network();
+        Tarvotaulu* t = Table();
+        Modem* b1 = board_->ModemList()[1];
+        ominaisuus->ShowModem(b1);
+        qobject_cast<QSpinBox*>(ominaisuus->Control(0))->setValue(17);
+        ominaisuus->Form()->ok->click();
+        QCOMPARE(t->Grid(1)->item(3, 1)->text(), QStringLiteral("17"));
+    }
+
+    void closesWithBoard()
+    {
+        Open();
+        QPointer<Tarvotaulu> t = Table();
+        board_->close();
+        QTRY_VERIFY(t.isNull());
+        QVERIFY(arvotaulu.isNull());
+    }
+
+    // Thirty modems of one type do not fit a page's width: every page repeats
+    // the label column and the name row, and the counter runs on into the
+    // next type.
+    void printsToPdf()
+    {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        Open();
+        for (int i = 1; i <= 30; ++i)
+            Add("px", "Modem" + QByteArray::number(i));
+        Add("tri", "Last");
+        board_->Project.Name = "Harbour";
+        Tarvotaulu* t = Table();
+        const QString pdf = dir_.filePath("table.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QCOMPARE(t->PrintTables(printer), PrintResult::Printed);
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
+
+        const QString info = Tool("pdfinfo", {pdf});
+        const QString text = Tool("pdftotext", {"-layout", pdf, "-"});
+        QVERIFY(!text.isEmpty());
+        QStringList pages = text.split(QLatin1Char('\f'));
+        if (pages.last().trimmed().isEmpty())
+            pages.removeLast();
+        QVERIFY2(pages.size() >= 3, qPrintable(text));
+        QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages: +%1\n").arg(pages.size()))));
+        QVERIFY(info.contains(QLatin1String("Grid of modem properties")));
+        const int last = int(pages.size());
+        for (int i = 0; i < last; ++i) {
+            const QString page = pages[i];
+            const QString header =
+                i == 0 ? QStringLiteral("Project: Harbour Modem type px page 1")
+                       : i < last - 1 ? QStringLiteral("Harbour Modem type px page %1").arg(i + 1)
+                                      : QStringLiteral("Project: Harbour Modem type tri page %1")
+                                            .arg(i + 1);
+            QVERIFY2(page.trimmed().startsWith(header), qPrintable(page));
+            QVERIFY(page.contains(QLatin1String("Terminal address:")));
+            QVERIFY(page.contains(QLatin1String("Name:")));
+        }
+        QVERIFY(pages[0].contains(QLatin1String("Modem1 ")));
+        QVERIFY(!pages[0].contains(QLatin1String("Modem30")));
+        QVERIFY(pages[last - 2].contains(QLatin1String("Modem30")));
+        QVERIFY(pages[last - 1].contains(QLatin1String("Last")));
+        QVERIFY(pages[last - 1].contains(QLatin1String("Timeout:")));
+    }
+
+    void printNothingOrRefused()
+    {
+        Open();
+        Tarvotaulu* t = Table();
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir_.filePath("empty.pdf"));
+        QCOMPARE(t->PrintTables(printer), PrintResult::NothingToPrint);
+        QVERIFY(!QFile::exists(dir_.filePath("empty.pdf")));
+
+        Add("tri", "One");
+        t->RebuildTables();
+        printer.setOutputFileName(dir_.filePath("no/folder/x.pdf"));
+        QCOMPARE(t->PrintTables(printer), PrintResult::NotStarted);
+    }
+};
+
+QTEST_MAIN(TstArvotaulu)
+#include "tst_arvotaulu.moc"
