@@ -10,7 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/message.h"
 #include "platform/postedmessage.h"
-#include "shell/pohja.h"
+#include "host/windowhost.h"
 #include "ui_kuva.h"
 
 #include <QCloseEvent>
@@ -64,8 +64,8 @@ void Tpiirtopohja::FormCreate()
 {
     ScrollMargin = qMax(style()->pixelMetric(QStyle::PM_ScrollBarExtent),
                         style()->pixelMetric(QStyle::PM_ScrollBarSliderMin) / 2);
-    if (Pohjafrm)
-        Pohjafrm->SwitchToolButtons(TPohjafrm::ToolEvent::BoardCreated);
+    if (Host())
+        Host()->SwitchToolButtons(WindowHost::ToolEvent::BoardCreated);
     BuildModemTypeMenus();
     CreatePort();
     firstShow_ = true;
@@ -84,8 +84,8 @@ void Tpiirtopohja::ConnectCommands()
             close();
     });
     connect(ui->Exit1, &QAction::triggered, this, [] {
-        if (Pohjafrm)
-            Pohjafrm->close();
+        if (Host())
+            Host()->CloseMainWindow();
     });
     on(ui->Yhdist1, &Tpiirtopohja::Yhdist1Click);
     on(ui->Poista2, &Tpiirtopohja::Poista2Click);
@@ -115,6 +115,7 @@ void Tpiirtopohja::ConnectCommands()
     connect(ui->PopProperties1, &QAction::triggered, this, [show] { show(prj_ominaisuus); });
     ConnectMenus();
     ConnectPrintCommands();
+    SetUpTestMenu();
 }
 
 void Tpiirtopohja::ConnectMenus()
@@ -138,7 +139,7 @@ void Tpiirtopohja::ConnectMenus()
 
 QList<QMenu*> Tpiirtopohja::MergedMenus() const
 {
-    return {ui->Tiedosto1, ui->Modeemi1, ui->Projekti1, ui->Sarjaportti1, ui->Testi1};
+    return {ui->Tiedosto1, ui->Modeemi1, ui->Projekti1, ui->Sarjaportti1, ui->Testnet1};
 }
 
 KuvaCanvas* Tpiirtopohja::Canvas() const
@@ -163,7 +164,7 @@ QMenu* Tpiirtopohja::ModemPopup() const
 
 bool Tpiirtopohja::FactoryMode() const
 {
-    return Pohjafrm && Pohjafrm->FactoryMode;
+    return Host() && Host()->IsFactoryMode();
 }
 
 bool Tpiirtopohja::PropertyVisible(int mask) const
@@ -298,8 +299,8 @@ void Tpiirtopohja::closeEvent(QCloseEvent* e)
     HideCompanionForms();
     CloseTable();
     e->accept();
-    if (Pohjafrm)
-        Pohjafrm->SwitchToolButtons(TPohjafrm::ToolEvent::BoardClosed);
+    if (Host())
+        Host()->SwitchToolButtons(WindowHost::ToolEvent::BoardClosed);
     ClearModems();
 }
 
@@ -356,6 +357,7 @@ void Tpiirtopohja::ClearModems()
     figures_.clear();
     if (ominaisuus)
         ominaisuus->ModemDeleted(ominaisuus->Modem);
+    TestsForget(nullptr);
     ModemNetwork::ClearModems();
 }
 

@@ -83,6 +83,11 @@ void BoardTransfer::ModemChanged(Modem* modem)
         figure->SetHighlight(modem->Highlight);
 }
 
+void BoardTransfer::TestAnswer(const QByteArray& frame)
+{
+    board_.TestAnswer(frame);
+}
+
 // ------------------------------------------------------------------ board
 
 void Tpiirtopohja::TransmitValues()

@@ -26,6 +26,7 @@ public:
     void HideProperties() override;
     void ShowReceivedValue(char type, char cls, const QByteArray& value, int index) override;
     void ModemChanged(Modem* modem) override;
+    void TestAnswer(const QByteArray& frame) override;
 
 private:
     Tpiirtopohja& board_;

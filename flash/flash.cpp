@@ -10,7 +10,7 @@
 #include "platform/message.h"
 #include "platform/postedmessage.h"
 #include "platform/settings.h"
-#include "shell/pohja.h"
+#include "host/windowhost.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -122,9 +122,9 @@ void TCSingleFlashDlg::FormCreate()
 
 void TCSingleFlashDlg::SetToolButtons(bool enabled)
 {
-    if (Pohjafrm)
-        Pohjafrm->SwitchToolButtons(enabled ? TPohjafrm::ToolEvent::SingleFlashClosed
-                                            : TPohjafrm::ToolEvent::SingleFlashCreated);
+    if (Host())
+        Host()->SwitchToolButtons(enabled ? WindowHost::ToolEvent::SingleFlashClosed
+                                          : WindowHost::ToolEvent::SingleFlashCreated);
 }
 
 void TCSingleFlashDlg::LoadSettings()
@@ -317,6 +317,6 @@ void TCSingleFlashDlg::SuljeFlash1Click()
 
 void TCSingleFlashDlg::Lopeta1Click()
 {
-    if (Pohjafrm)
-        QMetaObject::invokeMethod(Pohjafrm, &QWidget::close, Qt::QueuedConnection);
+    if (Host())
+        Host()->CloseMainWindowSoon();
 }
