@@ -10,11 +10,11 @@
 #include "platform/codepage.h"
 #include "platform/message.h"
 #include "platform/postedmessage.h"
+#include "host/mdiwindow.h"
 #include "host/windowhost.h"
 #include "ui_kuva.h"
 
 #include <QCloseEvent>
-#include <QMdiSubWindow>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -77,12 +77,7 @@ void Tpiirtopohja::ConnectCommands()
         connect(a, &QAction::triggered, this, slot);
     };
     on(ui->Uusi1, &Tpiirtopohja::NewClick);
-    connect(ui->Sulje1, &QAction::triggered, this, [this] {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->close();
-        else
-            close();
-    });
+    connect(ui->Sulje1, &QAction::triggered, this, [this] { CloseMdiWindow(this); });
     connect(ui->Exit1, &QAction::triggered, this, [] {
         if (Host())
             Host()->CloseMainWindow();
@@ -204,9 +199,9 @@ void Tpiirtopohja::CreateCompanionForms()
 {
     // Owned by the board rather than the application, so that no dialog
     // outlives the board whose modems it points at.
-    prj_ominaisuus = new Tprj_ominaisuus(nullptr);
+    prj_ominaisuus = new Tprj_ominaisuus(this);
     ominaisuus = new Tominaisuus(this);
-    suoja = new Tsuoja(nullptr);
+    suoja = new Tsuoja(this);
     companions_[0] = prj_ominaisuus.data();
     companions_[1] = ominaisuus.data();
     companions_[2] = suoja.data();
@@ -280,6 +275,23 @@ void Tpiirtopohja::NewClick()
     SingleFileName = "default.kof";
     if (SingleMode)
         SetSingleCaption();
+}
+
+void Tpiirtopohja::SetProjectName(const QByteArray& name)
+{
+    ProjectFileName = name + ".kpf";
+    setWindowTitle(QStringLiteral("Project: ") + FromCp1252(name) + QStringLiteral(" | file: ") +
+                   FromCp1252(ProjectFileName));
+    Named = false;
+}
+
+void Tpiirtopohja::SetMobileRoutesAllowed(bool allowed, bool uncheck)
+{
+    ui->MobileRoutes1->setEnabled(allowed);
+    if (!allowed && uncheck) {
+        SetMobileRoutes(false);
+        Redraw();
+    }
 }
 
 bool Tpiirtopohja::CanCloseForExit()

@@ -64,6 +64,12 @@ public:
     bool MobileRoutesMode() const;
     // Sets the mode and the item's check mark; draws nothing.
     void SetMobileRoutes(bool on);
+    // "&Mobile routes" enabled (source routing) or disabled; uncheck also
+    // turns a disabled mode off and redraws the board.
+    void SetMobileRoutesAllowed(bool allowed, bool uncheck);
+    // A new project's name: the file name is name + ".kpf" (not yet chosen
+    // by the user, so the next Save asks), and the caption names both.
+    void SetProjectName(const QByteArray& name);
 
     // --- the question about unsaved changes and the board's commands
     // With unsaved changes asks "Save changes ??"; false on Cancel (and when
