@@ -10,13 +10,13 @@
 #include "platform/message.h"
 #include "platform/postedmessage.h"
 #include "platform/settings.h"
+#include "host/mdiwindow.h"
 #include "host/windowhost.h"
 
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMdiSubWindow>
 
 #include <cstring>
 
@@ -291,18 +291,12 @@ void TCSingleFlashDlg::closeEvent(QCloseEvent* e)
 void TCSingleFlashDlg::FormClose()
 {
     SetToolButtons(true);
-    if (QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->setAttribute(Qt::WA_DeleteOnClose);
-    else
-        setAttribute(Qt::WA_DeleteOnClose);
+    FreeOnClose(this);
 }
 
 void TCSingleFlashDlg::CloseDialog()
 {
-    if (QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
+    CloseMdiWindow(this);
 }
 
 void TCSingleFlashDlg::peruutaClick()
