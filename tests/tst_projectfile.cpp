@@ -314,6 +314,46 @@ private slots:
         QCOMPARE(m.Parameters().size(), size_t(5));
     }
 
+    // Modem data files: one parameters-only record, read into a modem of the
+    // type and written back byte for byte; every cut is damage, none is read.
+    void modemDataRoundTrip_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("type");
+        QTest::newRow("same case") << "modem.ksf" << QByteArray("RM100");
+        QTest::newRow("type in other letter case") << "lower.ksf" << QByteArray("RM100");
+    }
+    void modemDataRoundTrip()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, type);
+        const QByteArray bytes = Fixture(file);
+        Modem m;
+        m.TypeFile = type;
+        ByteReader in(bytes);
+        QCOMPARE(ModemRecord::Load(in, m, true), ModemRecord::Result::Read);
+        QVERIFY(in.AtEnd());
+        QByteArray out;
+        m.TypeFile = bytes.mid(3, uint8_t(bytes[1])); // the file's own spelling
+        ModemRecord::Save(out, m, true);
+        QCOMPARE(out, bytes);
+        for (qsizetype n = 1; n < bytes.size(); ++n) {
+            const QByteArray cut(bytes.constData(), n);
+            Modem scratch;
+            scratch.TypeFile = type;
+            ByteReader part(cut);
+            QCOMPARE(ModemRecord::Load(part, scratch, true), ModemRecord::Result::Damaged);
+        }
+        Modem other;
+        other.TypeFile = "RM200";
+        ByteReader again(bytes);
+        QCOMPARE(ModemRecord::Load(again, other, true), ModemRecord::Result::OtherType);
+        QVERIFY(other.Parameters().empty());
+        Modem none;
+        ByteReader empty(Fixture("empty.ksf"));
+        QCOMPARE(ModemRecord::Load(empty, none, true), ModemRecord::Result::End);
+    }
+
     void writeFileReplacesOrKeeps()
     {
         QTemporaryDir dir;
