@@ -8,7 +8,10 @@
 // this process: the window's thread and the port's tick thread) holds none
 // of the device's work; the device's own figure is printed beside it.
 //
-//   build/bench/bench_reception [paced seconds, default 60] [flood seconds, default 10]
+// Then the same paced feed into the window at 1600x1000, one byte a second,
+// and terminals that receive nothing: one, and eight together.
+//
+//   build/bench/bench_reception [paced s, default 60] [flood s, default 10] [idle s, default 30]
 #include "serial/comm95.h"
 #include "support/pty.h"
 #include "terminal/asetus.h"
@@ -139,15 +142,15 @@ void Writer(int fd, DeviceShare& share, const QByteArray& data)
     _exit(0);
 }
 
-// Accepts the first-showing settings dialog with COM1 in HEX view.
-void AnswerSettings()
+// Accepts the first-showing settings dialog with COM<n> in HEX view.
+void AnswerSettings(int n)
 {
-    QTimer::singleShot(50, [] {
+    QTimer::singleShot(50, [n] {
         if (!portinasetus || !portinasetus->isVisible()) {
-            AnswerSettings();
+            AnswerSettings(n);
             return;
         }
-        portinasetus->findChild<QRadioButton*>("portinnro_0")->setChecked(true);
+        portinasetus->findChild<QRadioButton*>(QStringLiteral("portinnro_%1").arg(n - 1))->setChecked(true);
         portinasetus->findChild<QRadioButton*>("nopeus_9")->setChecked(true);
         portinasetus->findChild<QRadioButton*>("nayta_1")->setChecked(true);
         portinasetus->findChild<QCheckBox*>("localecho")->setChecked(false);
@@ -223,22 +226,29 @@ void RunPhase(const Phase& p, DeviceShare& share, Tterminaali& t, qint64& receiv
                  rss0);
 }
 
-// Opens a terminal on the pty in HEX view with logging on; nullptr when its
-// port does not open.
-Tterminaali* OpenTerminal(const PtyPair& pty, const QTemporaryDir& dir)
+// Maps COM1.. to the slave sides of ptys in the program ini file.
+bool MapPorts(const QList<PtyPair*>& ptys, const QTemporaryDir& dir)
 {
     const QString ini = dir.filePath("kelvat3.ini");
     QFile f(ini);
     if (!f.open(QIODevice::WriteOnly))
-        return nullptr;
-    f.write(QStringLiteral("[Ports]\r\nCOM1=%1\r\n").arg(pty.SlavePath()).toUtf8());
+        return false;
+    f.write("[Ports]\r\n");
+    for (int i = 0; i < ptys.size(); ++i)
+        f.write(QStringLiteral("COM%1=%2\r\n").arg(i + 1).arg(ptys[i]->SlavePath()).toUtf8());
     f.close();
     qputenv("KELVAT_INI", ini.toLocal8Bit());
+    return true;
+}
 
+// Opens a terminal on COM<n> in HEX view with logging on; nullptr when its
+// port does not open.
+Tterminaali* OpenTerminal(int n, const QTemporaryDir& dir)
+{
     PortSettingsDialog();
     auto* t = new Tterminaali;
     t->resize(550, 306);
-    AnswerSettings();
+    AnswerSettings(n);
     t->show();
     QElapsedTimer wait;
     wait.start();
@@ -248,8 +258,30 @@ Tterminaali* OpenTerminal(const PtyPair& pty, const QTemporaryDir& dir)
         delete t;
         return nullptr;
     }
-    t->StartLog(dir.filePath("logifile.txt"));
+    t->StartLog(dir.filePath(QStringLiteral("logifile%1.txt").arg(n)));
     return t;
+}
+
+// CPU of this process while terminals sit open with nothing arriving (the
+// event loop sleeps between events, as the program's does).
+void RunIdle(const char* name, int terminals, int seconds)
+{
+    std::printf("\n== %s: %d terminal%s, %d s ==\n", name, terminals, terminals == 1 ? "" : "s",
+                seconds);
+    const double cpu0 = CpuSeconds();
+    const long rss0 = RssKb();
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double wall = clock.elapsed() / 1000.0;
+    const double cpu = CpuSeconds() - cpu0;
+    const long rss = RssKb();
+    g_peakSeen = qMax(g_peakSeen, rss);
+    std::printf("program cpu %.3f s = %.3f%% of one core (%.3f%% a terminal)\n", cpu, 100 * cpu / wall,
+                100 * cpu / wall / terminals);
+    std::printf("rss %ld -> %ld kB, peak %ld kB\n", rss0, rss, PeakKb());
 }
 } // namespace
 
@@ -257,15 +289,22 @@ int main(int argc, char** argv)
 {
     const int paced = argc > 1 ? atoi(argv[1]) : 60;
     const int flood = argc > 2 ? atoi(argv[2]) : 10;
-    PtyPair pty;
+    const int idle = argc > 3 ? atoi(argv[3]) : 30;
+    constexpr int kTerminals = 8;
+    QList<PtyPair*> ptys;
+    for (int i = 0; i < kTerminals; ++i)
+        ptys.append(new PtyPair);
     void* mem = mmap(nullptr, sizeof(DeviceShare), PROT_READ | PROT_WRITE,
                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (!pty.IsOpen() || mem == MAP_FAILED) {
-        std::fprintf(stderr, "no pty or shared memory\n");
-        return 1;
+    for (PtyPair* p : ptys) {
+        if (!p->IsOpen() || mem == MAP_FAILED) {
+            std::fprintf(stderr, "no pty or shared memory\n");
+            return 1;
+        }
     }
     auto* share = new (mem) DeviceShare;
-    // Forked while this process has one thread and no Qt state.
+    // Forked while this process has one thread and no Qt state; the device
+    // feeds the first pty only.
     const pid_t program = getpid();
     const pid_t device = fork();
     if (device < 0) {
@@ -273,13 +312,13 @@ int main(int argc, char** argv)
         return 1;
     }
     if (device == 0)
-        Device(pty.MasterFd(), *share, program);
+        Device(ptys[0]->MasterFd(), *share, program);
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", "offscreen:size=1600x1000");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    Tterminaali* t = dir.isValid() ? OpenTerminal(pty, dir) : nullptr;
+    Tterminaali* t = dir.isValid() && MapPorts(ptys, dir) ? OpenTerminal(1, dir) : nullptr;
     int rc = 0;
     if (!t) {
         std::fprintf(stderr, "the terminal did not open its port\n");
@@ -291,12 +330,29 @@ int main(int argc, char** argv)
         std::printf("terminal: HEX view, log on, RX buffer %d, reads of %d, tick %d ms\n",
                     t->CommPort1->RX_puskurin_koko(), t->CommPort1->RX_notify(),
                     t->CommPort1->valiaika());
-        RunPhase({"paced 256000 bit/s", 25600, paced}, *share, *t, received);
+        if (paced > 0) {
+            RunPhase({"paced 256000 bit/s, window 550x306", 25600, paced}, *share, *t, received);
+            t->resize(1600, 1000);
+            RunPhase({"paced 256000 bit/s, window 1600x1000", 25600, paced}, *share, *t, received);
+            t->resize(550, 306);
+        }
         if (flood > 0)
             RunPhase({"as fast as possible", 0, flood}, *share, *t, received);
+        if (idle > 0) {
+            RunPhase({"1 byte a second", 1, idle}, *share, *t, received);
+            RunIdle("nothing arriving", 1, idle);
+            QList<Tterminaali*> more;
+            for (int n = 2; n <= kTerminals; ++n) {
+                if (Tterminaali* other = OpenTerminal(n, dir))
+                    more.append(other);
+            }
+            RunIdle("nothing arriving", 1 + int(more.size()), idle);
+            qDeleteAll(more);
+        }
         delete t;
     }
     share->command = DeviceQuit;
     waitpid(device, nullptr, 0);
+    qDeleteAll(ptys);
     return rc;
 }

@@ -6,7 +6,7 @@
 #include "platform/codepage.h"
 #include "platform/message.h"
 #include "platform/settings.h"
-#include "shell/pohja.h"
+#include "host/windowhost.h"
 #include "ui_arvotaulu.h"
 
 #include <QClipboard>
@@ -42,9 +42,9 @@ Tarvotaulu::Tarvotaulu(Tpiirtopohja* board, QWidget* parent)
     for (QMenu* m : {ui->File1, ui->Edit1})
         m->menuAction()->setStatusTip(m->statusTip());
     BuildTables();
-    if (Pohjafrm && !parent) {
+    if (Host() && !parent) {
         menuBar()->hide(); // the main window shows these menus
-        Pohjafrm->AddChild(this);
+        Host()->AddChild(this);
     }
 }
 
@@ -218,8 +218,8 @@ void Tarvotaulu::Closeprotable1Click()
 
 void Tarvotaulu::Exit1Click()
 {
-    if (Pohjafrm)
-        Pohjafrm->close();
+    if (Host())
+        Host()->CloseMainWindow();
 }
 
 void Tarvotaulu::closeEvent(QCloseEvent* e)
@@ -238,7 +238,7 @@ void Tarvotaulu::PrintProTable1Click()
 {
     if (tables_.isEmpty())
         return;
-    QPrinter* printer = Pohjafrm ? Pohjafrm->Printer() : nullptr;
+    QPrinter* printer = Host() ? Host()->Printer() : nullptr;
     if (!printer)
         return;
     printer->setDocName(QStringLiteral("Grid of modem properties"));

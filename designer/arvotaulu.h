@@ -6,7 +6,7 @@
 // from BuildPropertyTables; this window only shows, copies, saves and prints
 // them. An MDI child of the main window; at most one at a time (arvotaulu).
 #include "designer/propertytable.h"
-#include "shell/mdichild.h"
+#include "host/mdichild.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -117,13 +117,14 @@ void Tominaisuus::ShowModem(::Modem* modem)
     PrepareControls(true);
     ui->vieritys->verticalScrollBar()->setValue(0);
     ui->vieritys->horizontalScrollBar()->setValue(0);
-    if (!isVisible()) {
-        // Showing activates the window; that activation is this show's own.
-        skipActivation_ = true;
+    if (!isVisible())
         show();
-    }
     raise();
     ui->nimi->setFocus();
+    // The activation that follows is this show's own (showing the window, or
+    // a question of the loading handing the focus back): reloading then would
+    // ask the question again, and again.
+    skipActivation_ = !isActiveWindow();
 }
 
 void Tominaisuus::PrepareControls(bool checkFile)

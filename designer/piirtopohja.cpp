@@ -9,7 +9,7 @@
 #include "platform/codepage.h"
 #include "platform/message.h"
 #include "platform/postedmessage.h"
-#include "shell/pohja.h"
+#include "host/windowhost.h"
 #include "ui_kuva.h"
 
 #include <QCloseEvent>
@@ -63,8 +63,8 @@ void Tpiirtopohja::FormCreate()
 {
     ScrollMargin = qMax(style()->pixelMetric(QStyle::PM_ScrollBarExtent),
                         style()->pixelMetric(QStyle::PM_ScrollBarSliderMin) / 2);
-    if (Pohjafrm)
-        Pohjafrm->SwitchToolButtons(TPohjafrm::ToolEvent::BoardCreated);
+    if (Host())
+        Host()->SwitchToolButtons(WindowHost::ToolEvent::BoardCreated);
     BuildModemTypeMenus();
     CreatePort();
     firstShow_ = true;
@@ -83,8 +83,8 @@ void Tpiirtopohja::ConnectCommands()
             close();
     });
     connect(ui->Exit1, &QAction::triggered, this, [] {
-        if (Pohjafrm)
-            Pohjafrm->close();
+        if (Host())
+            Host()->CloseMainWindow();
     });
     on(ui->Yhdist1, &Tpiirtopohja::Yhdist1Click);
     on(ui->Poista2, &Tpiirtopohja::Poista2Click);
@@ -159,7 +159,7 @@ QMenu* Tpiirtopohja::ModemPopup() const
 
 bool Tpiirtopohja::FactoryMode() const
 {
-    return Pohjafrm && Pohjafrm->FactoryMode;
+    return Host() && Host()->IsFactoryMode();
 }
 
 bool Tpiirtopohja::PropertyVisible(int mask) const
@@ -294,8 +294,8 @@ void Tpiirtopohja::closeEvent(QCloseEvent* e)
     HideCompanionForms();
     CloseTable();
     e->accept();
-    if (Pohjafrm)
-        Pohjafrm->SwitchToolButtons(TPohjafrm::ToolEvent::BoardClosed);
+    if (Host())
+        Host()->SwitchToolButtons(WindowHost::ToolEvent::BoardClosed);
     ClearModems();
 }
 

@@ -11,7 +11,7 @@
 #include "designer/modemmodel.h"
 #include "designer/modemtypes.h"
 #include "designer/routes.h"
-#include "shell/mdichild.h"
+#include "host/mdichild.h"
 
 #include <QHash>
 #include <QMainWindow>

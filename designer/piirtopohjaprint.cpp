@@ -5,8 +5,8 @@
 #include "designer/piirtopohja.h"
 #include "designer/printchoice.h"
 #include "designer/propertysheet.h"
+#include "host/windowhost.h"
 #include "platform/message.h"
-#include "shell/pohja.h"
 #include "ui_kuva.h"
 
 #include <QPrinter>
@@ -49,8 +49,8 @@ void Tpiirtopohja::Properties1Click()
 
 void Tpiirtopohja::PrintSetup1Click()
 {
-    if (Pohjafrm)
-        Pohjafrm->RunPrinterSetup();
+    if (Host())
+        Host()->RunPrinterSetup();
 }
 
 void Tpiirtopohja::Print2Click()
@@ -77,7 +77,7 @@ BoardPrint Tpiirtopohja::MakePrint() const
 
 QPrinter* Tpiirtopohja::AskPrinter(const char* title, bool landscape)
 {
-    QPrinter* printer = Pohjafrm ? Pohjafrm->Printer() : nullptr;
+    QPrinter* printer = Host() ? Host()->Printer() : nullptr;
     if (!printer)
         return nullptr;
     // Shown in the dialog as the job will print.

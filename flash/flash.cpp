@@ -10,8 +10,8 @@
 #include "platform/message.h"
 #include "platform/postedmessage.h"
 #include "platform/settings.h"
+#include "host/windowhost.h"
 #include "serial/hexdigit.h"
-#include "shell/pohja.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -111,9 +111,9 @@ void TCSingleFlashDlg::FormCreate()
 
 void TCSingleFlashDlg::SetToolButtons(bool enabled)
 {
-    if (Pohjafrm)
-        Pohjafrm->SwitchToolButtons(enabled ? TPohjafrm::ToolEvent::SingleFlashClosed
-                                            : TPohjafrm::ToolEvent::SingleFlashCreated);
+    if (Host())
+        Host()->SwitchToolButtons(enabled ? WindowHost::ToolEvent::SingleFlashClosed
+                                          : WindowHost::ToolEvent::SingleFlashCreated);
 }
 
 void TCSingleFlashDlg::LoadSettings()
@@ -306,6 +306,6 @@ void TCSingleFlashDlg::SuljeFlash1Click()
 
 void TCSingleFlashDlg::Lopeta1Click()
 {
-    if (Pohjafrm)
-        QMetaObject::invokeMethod(Pohjafrm, &QWidget::close, Qt::QueuedConnection);
+    if (Host())
+        Host()->CloseMainWindowSoon();
 }

@@ -6,7 +6,7 @@
 // closed.
 #include "flash/flashevent.h"
 #include "flash/massflash.h"
-#include "shell/mdichild.h"
+#include "host/mdichild.h"
 
 #include <QByteArray>
 #include <QWidget>

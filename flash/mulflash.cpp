@@ -12,8 +12,7 @@
 #include "platform/message.h"
 #include "platform/postedmessage.h"
 #include "platform/settings.h"
-#include "shell/pohja.h"
-#include "terminal/transmit.h"
+#include "host/windowhost.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -106,8 +105,8 @@ bool TCMultiFlashDlg::CanCloseForExit()
 void TCMultiFlashDlg::FormCreate()
 {
     LoadSettings();
-    if (Pohjafrm)
-        Pohjafrm->SwitchToolButtons(TPohjafrm::ToolEvent::MultiFlashCreated);
+    if (Host())
+        Host()->SwitchToolButtons(WindowHost::ToolEvent::MultiFlashCreated);
 }
 
 void TCMultiFlashDlg::LoadSettings()
@@ -146,13 +145,13 @@ void TCMultiFlashDlg::SaveSettings()
 
 void TCMultiFlashDlg::Tiedosto1Click()
 {
-    ui->NewPort1->setVisible(Pohjafrm && Pohjafrm->FactoryMode);
+    ui->NewPort1->setVisible(Host() && Host()->IsFactoryMode());
 }
 
 void TCMultiFlashDlg::NewPort1Click()
 {
-    if (Pohjafrm)
-        Pohjafrm->OpenNewTerminal();
+    if (Host())
+        Host()->OpenNewTerminal();
 }
 
 void TCMultiFlashDlg::LuetiedostoClick()
@@ -329,11 +328,11 @@ void TCMultiFlashDlg::DisableCancel()
 
 void TCMultiFlashDlg::ClaimPorts()
 {
-    if (Lahetys && Lahetys->isVisible() && !Lahetys->LahetaEnabled())
-        Lahetys->PeruutaClick(nullptr); // stop continuous sending before its port goes
+    if (Host())
+        Host()->StopContinuousSend(); // before the transmit window's port goes
     claimedMask_ = PortMask();
-    if (Pohjafrm)
-        Pohjafrm->ReleasePorts(claimedMask_);
+    if (Host())
+        Host()->ReleasePorts(claimedMask_);
 }
 
 void TCMultiFlashDlg::ReturnPorts()
@@ -341,8 +340,8 @@ void TCMultiFlashDlg::ReturnPorts()
     // Exactly the ports taken, even if the boxes were changed during the run.
     const int mask = claimedMask_;
     claimedMask_ = 0;
-    if (mask && Pohjafrm)
-        Pohjafrm->RestorePorts(mask);
+    if (mask && Host())
+        Host()->RestorePorts(mask);
 }
 
 void TCMultiFlashDlg::StartAuto(int basePort, int portMask, int updateFlag, const QString& fileName)
@@ -406,8 +405,8 @@ void TCMultiFlashDlg::closeEvent(QCloseEvent* e)
 
 void TCMultiFlashDlg::FormClose()
 {
-    if (Pohjafrm)
-        Pohjafrm->SwitchToolButtons(TPohjafrm::ToolEvent::MultiFlashClosed);
+    if (Host())
+        Host()->SwitchToolButtons(WindowHost::ToolEvent::MultiFlashClosed);
     if (QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
         frame->setAttribute(Qt::WA_DeleteOnClose);
     else
@@ -434,6 +433,6 @@ void TCMultiFlashDlg::Suljeflash1Click()
 
 void TCMultiFlashDlg::Lopeta1Click()
 {
-    if (Pohjafrm)
-        QMetaObject::invokeMethod(Pohjafrm, &QWidget::close, Qt::QueuedConnection);
+    if (Host())
+        Host()->CloseMainWindowSoon();
 }

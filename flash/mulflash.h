@@ -9,7 +9,7 @@
 #include "platform/message.h"
 #include "flash/flashevent.h"
 #include "flash/massflash.h"
-#include "shell/mdichild.h"
+#include "host/mdichild.h"
 
 #include <QByteArray>
 #include <QWidget>

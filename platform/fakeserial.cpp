@@ -141,6 +141,11 @@ public:
     WriteResult StartWrite(const QByteArray& bytes) override;
     WriteResult PollWrite() override;
     void WaitWritable(int ms) override { QThread::msleep(ulong(qBound(0, ms, 2))); }
+    bool InputWaiting() override;
+    // The fake's input comes from the test's own thread: a short nap is
+    // enough, and a late wake costs a test nothing.
+    void WaitInput(int ms) override { QThread::msleep(ulong(qBound(0, ms, 2))); }
+    void WakeWaiter() override {}
     int InputQueueCount() override;
     int OutputQueueCount() override { return int(writing_.size() - written_); }
     bool WaitOutputDrained(int) override { return OutputQueueCount() == 0; }
@@ -415,6 +420,14 @@ WriteResult FakeSerialDevice::PollWrite()
     writing_.clear();
     written_ = 0;
     return WriteResult{IoStatus::Done, total};
+}
+
+bool FakeSerialDevice::InputWaiting()
+{
+    if (!port_)
+        return false;
+    QMutexLocker g(&port_->lock_);
+    return !port_->input_.isEmpty() || port_->failRead;
 }
 
 int FakeSerialDevice::InputQueueCount()

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -275,6 +276,9 @@ public:
     WriteResult StartWrite(const QByteArray& bytes) override;
     WriteResult PollWrite() override;
     void WaitWritable(int ms) override;
+    bool InputWaiting() override;
+    void WaitInput(int ms) override;
+    void WakeWaiter() override;
     int InputQueueCount() override;
     int OutputQueueCount() override;
     bool WaitOutputDrained(int ms) override;
@@ -298,6 +302,7 @@ private:
     QMutex eventLock_;
     int lastModem_ = 0;
     int lastOut_ = 0;
+    int wakeFd_ = -1; // an eventfd that ends WaitInput
     QString path_;
     PortClaim claim_;
     LowLatency latency_;
@@ -350,6 +355,7 @@ bool TermiosSerialDevice::OpenChecked(const QString& path, QString* error)
     }
     WriteTermios2(fd.get(), raw);
     fd_ = fd.release();
+    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     path_ = path;
     dcb_ = Dcb();
     parmrk_ = (raw.iflag & PARMRK) != 0;
@@ -378,6 +384,9 @@ void TermiosSerialDevice::Close()
     ::ioctl(fd_, TIOCNXCL);
     ::close(fd_);
     fd_ = -1;
+    if (wakeFd_ >= 0)
+        ::close(wakeFd_);
+    wakeFd_ = -1;
     claim_.Release();
     writing_.clear();
     written_ = 0;
@@ -615,6 +624,34 @@ void TermiosSerialDevice::WaitWritable(int ms)
         return;
     pollfd p{fd_, POLLOUT, 0};
     ::poll(&p, 1, ms);
+}
+
+bool TermiosSerialDevice::InputWaiting()
+{
+    const int fd = fd_;
+    if (fd < 0)
+        return false;
+    pollfd p{fd, POLLIN, 0};
+    // An error or hang-up counts: the owner's read finds out and says so.
+    return ::poll(&p, 1, 0) != 0;
+}
+
+void TermiosSerialDevice::WaitInput(int ms)
+{
+    if (fd_ < 0)
+        return;
+    pollfd p[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    if (::poll(p, wakeFd_ >= 0 ? 2 : 1, ms) > 0 && (p[1].revents & POLLIN)) {
+        uint64_t count = 0;
+        (void)::read(wakeFd_, &count, sizeof count);
+    }
+}
+
+void TermiosSerialDevice::WakeWaiter()
+{
+    const uint64_t one = 1;
+    if (wakeFd_ >= 0)
+        (void)::write(wakeFd_, &one, sizeof one);
 }
 
 int TermiosSerialDevice::InputQueueCount()

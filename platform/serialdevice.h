@@ -186,6 +186,15 @@ public:
     virtual WriteResult PollWrite() = 0;
     // Waits up to ms until the driver could take output (or it failed).
     virtual void WaitWritable(int ms) = 0;
+    // True when a read would find bytes, or would fail (the device hung up):
+    // something for the owner to do. Never blocks; may be called from a
+    // watcher thread while the owner reads and writes.
+    virtual bool InputWaiting() = 0;
+    // Sleeps up to ms until InputWaiting() would be true or WakeWaiter() is
+    // called (a call that came before the sleep also ends it). For one
+    // watcher thread; WakeWaiter() may be called from any thread.
+    virtual void WaitInput(int ms) = 0;
+    virtual void WakeWaiter() = 0;
     // Bytes the driver holds: received and unread, written and unsent.
     virtual int InputQueueCount() = 0;
     virtual int OutputQueueCount() = 0;

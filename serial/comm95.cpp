@@ -47,6 +47,7 @@ void TPollThread::Terminate()
         stop_ = true;
     }
     wake_.notify_all();
+    WakeRest();
     wait();
 }
 
@@ -56,10 +57,38 @@ void TPollThread::run()
     while (!stop_) {
         Step();
         wake_.wait_for(g, PauseOf(pause_), [this] { return stop_; });
+        if (stop_)
+            break;
+        g.unlock();
+        Rest();
+        g.lock();
     }
 }
 
-Tsarja_event::Tsarja_event(QObject* window, int pauseMs) : TPollThread(pauseMs), window_(window) {}
+Tsarja_event::Tsarja_event(QObject* window, int pauseMs, SerialDevice* device,
+                           const std::atomic<bool>* wanted)
+    : TPollThread(pauseMs), window_(window), device_(device), wanted_(wanted)
+{
+}
+
+bool Tsarja_event::Due() const
+{
+    return !device_ || (wanted_ && *wanted_) || device_->InputWaiting();
+}
+
+void Tsarja_event::Rest()
+{
+    // A safety net only: input, a write or the close wake the sleep at once.
+    constexpr int kIdleSleepMs = 1000;
+    if (device_ && !outstanding_ && !Due())
+        device_->WaitInput(kIdleSleepMs);
+}
+
+void Tsarja_event::Wake()
+{
+    if (device_)
+        device_->WakeWaiter();
+}
 
 Tsarja_event::~Tsarja_event()
 {
@@ -68,6 +97,8 @@ Tsarja_event::~Tsarja_event()
 
 void Tsarja_event::Step()
 {
+    if (outstanding_ || !Due())
+        return;
     if (!outstanding_.exchange(true))
         PostMessage(window_, WM_COMMPORT_TICK, 0, 0);
 }
@@ -241,7 +272,8 @@ void TCommPort::StartBackground(const QString& name)
     if (!device_->SetCommMask(eventMask_))
         ShowMessage(QStringLiteral("Port ") + name +
                     QStringLiteral(" can't start givin event monitoring !"));
-    tickThread_ = std::make_unique<Tsarja_event>(window_, valiaika_);
+    UpdateTickWanted();
+    tickThread_ = std::make_unique<Tsarja_event>(window_, valiaika_, device_.get(), &tickWanted_);
     eventThread_ = std::make_unique<TLinja_event>(window_, device_.get(), valiaika_);
     tickThread_->start();
     if (eventMask_ != 0)
@@ -496,6 +528,21 @@ void TCommPort::QueueWrite(const QByteArray& block)
     // buffer or lost. A write in progress keeps its own copy of its bytes.
     txBuffer_.append(block);
     ioState_ |= WriteQueued;
+    UpdateTickWanted();
+}
+
+void TCommPort::SetEmptyTicks(bool on)
+{
+    emptyTicks_ = on;
+    UpdateTickWanted();
+}
+
+void TCommPort::UpdateTickWanted()
+{
+    const bool wanted = emptyTicks_ || (ioState_ & ~ReadWanted) != 0;
+    if (wanted && !tickWanted_.exchange(true) && tickThread_)
+        tickThread_->Wake();
+    tickWanted_ = wanted;
 }
 
 bool TCommPort::WriteDirect(const QByteArray& bytes, const std::atomic<bool>* cancel)
@@ -530,6 +577,7 @@ void TCommPort::WndProc(const PostedMessage& message)
             inTick_ = true;
             Tick();
             inTick_ = false;
+            UpdateTickWanted();
         }
         if (tickThread_)
             tickThread_->TickHandled();

@@ -32,6 +32,10 @@ protected:
     explicit TPollThread(int pauseMs) : pause_(pauseMs) {}
     // One round of the loop.
     virtual void Step() = 0;
+    // After each pause, outside the lock: may block while there is nothing
+    // to do; WakeRest() must end such a block.
+    virtual void Rest() {}
+    virtual void WakeRest() {}
     void run() override;
 
 private:
@@ -47,16 +51,29 @@ private:
 class Tsarja_event : public TPollThread
 {
 public:
-    Tsarja_event(QObject* window, int pauseMs);
+    // With a device, a tick is posted only when it has work: wanted is set
+    // (the owner has writes or wants every tick) or input is waiting. While
+    // there is none the thread sleeps until input comes or Wake() is called,
+    // so an idle port costs nothing at all.
+    Tsarja_event(QObject* window, int pauseMs, SerialDevice* device = nullptr,
+                 const std::atomic<bool>* wanted = nullptr);
     ~Tsarja_event() override;
     // Called by the window after it handled a tick: the next one may be posted.
     void TickHandled() { outstanding_ = false; }
+    // wanted was set: ends the idle sleep at once. Any thread.
+    void Wake();
 
 protected:
     void Step() override;
+    void Rest() override;
+    void WakeRest() override { Wake(); }
 
 private:
+    bool Due() const;
+
     QObject* window_;
+    SerialDevice* device_;
+    const std::atomic<bool>* wanted_;
     std::atomic<bool> outstanding_{false};
 };
 
@@ -214,6 +231,11 @@ public:
     // device to hand on received bytes at once, now when open and at every
     // open; false puts back what the device had. Not a published property.
     void SetLowLatency(bool on);
+    // Whether tulleet_merkit comes on every tick, also on those that brought
+    // nothing (the default), or only when a tick has something to read or
+    // write: an owner that ignores empty ticks (a terminal) turns them off,
+    // and an idle port then costs the main thread nothing.
+    void SetEmptyTicks(bool on);
     bool LowLatency() const { return lowLatency_; }
     // True from the moment the port is open and its settings were read.
     bool IsOpen() const { return isOpen_; }
@@ -320,6 +342,9 @@ private:
     int valiaika_ = 200;
     bool taustaajo_ = false;
     bool lowLatency_ = false;
+    bool emptyTicks_ = true;
+    std::atomic<bool> tickWanted_{true}; // read by the tick thread
+    void UpdateTickWanted();
 
     std::atomic<bool> isOpen_{false};
     int openNumber_ = 0;     // n of the port that is open

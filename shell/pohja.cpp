@@ -12,11 +12,12 @@
 #include "platform/terminationsignals.h"
 #include "serial/comm95.h"
 #include "shell/about.h"
-#include "shell/mdichild.h"
+#include "host/mdichild.h"
 #include "shell/remotestart.h"
 #include "shell/toolicons.h"
 #include "terminal/rxtxsaat.h"
 #include "terminal/terminal.h"
+#include "terminal/transmit.h"
 #include "ui_pohja.h"
 
 #include <QApplication>
@@ -64,6 +65,7 @@ TPohjafrm::TPohjafrm(const QStringList& args, QWidget* parent)
     ui->MdiArea->viewport()->installEventFilter(this);
     ui->SpeedPanel->installEventFilter(this);
     ConnectCommands();
+    SetHost(this);
     FormCreate(args);
 }
 
@@ -77,6 +79,8 @@ TPohjafrm::~TPohjafrm()
         delete sub;
     if (Pohjafrm == this)
         Pohjafrm = nullptr;
+    if (Host() == this)
+        SetHost(nullptr);
 }
 
 void TPohjafrm::ConnectCommands()
@@ -304,6 +308,22 @@ void TPohjafrm::SwitchToolButtons(ToolEvent event)
         set(multiFlash, true);
         break;
     }
+}
+
+void TPohjafrm::CloseMainWindow()
+{
+    close();
+}
+
+void TPohjafrm::CloseMainWindowSoon()
+{
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void TPohjafrm::StopContinuousSend()
+{
+    if (Lahetys && Lahetys->isVisible() && !Lahetys->LahetaEnabled())
+        Lahetys->PeruutaClick(nullptr);
 }
 
 QMdiArea* TPohjafrm::MdiArea() const

@@ -2,6 +2,8 @@
 // The program's main window: the MDI frame in which every other window opens
 // as a child, with the main menu, the tool bar, the Window menu list of
 // terminals, the ten mirroring slots and the hand-over of terminal ports.
+#include "host/windowhost.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMainWindow>
@@ -22,7 +24,7 @@ namespace Ui
 class TPohjafrm;
 }
 
-class TPohjafrm : public QMainWindow
+class TPohjafrm : public QMainWindow, public WindowHost
 {
     Q_OBJECT
 
@@ -52,24 +54,17 @@ public:
     QAction* SpeedButton1;
     QAction* TietojaBtn;
 
-    // The moments at which a child window switches the tool buttons.
-    enum class ToolEvent {
-        BoardCreated,
-        BoardClosed,
-        SingleFlashCreated,
-        SingleFlashClosed,
-        MultiFlashCreated,
-        MultiFlashClosed,
-        TerminalActivated,
-        TerminalClosed,
-    };
-    // Switches the tool buttons for event; nothing is counted, the last
-    // switch wins. Menu items are never switched.
-    void SwitchToolButtons(ToolEvent event);
+    // The tool-button protocol (see WindowHost::ToolEvent).
+    void SwitchToolButtons(ToolEvent event) override;
+    bool IsFactoryMode() const override { return FactoryMode; }
+    QWidget* MainWindow() override { return this; }
+    void CloseMainWindow() override;
+    void CloseMainWindowSoon() override;
+    void StopContinuousSend() override;
 
     QMdiArea* MdiArea() const;
     // Opens child in the MDI area (the area takes it over) and shows it.
-    QMdiSubWindow* AddChild(QWidget* child);
+    QMdiSubWindow* AddChild(QWidget* child) override;
     // The MDI children, the active one first, then in the order they were
     // last active.
     QList<QWidget*> MdiChildren() const;
@@ -83,10 +78,10 @@ public:
     // terminal's own item and every slot holding it. Rename: the terminal's
     // own item gets newCaption (its hint keeps the first caption); a terminal
     // without an item changes nothing.
-    void AddTerminalWindow(Tterminaali* terminal, const QString& caption);
-    void RemoveTerminalWindow(Tterminaali* terminal, const QString& caption);
+    void AddTerminalWindow(Tterminaali* terminal, const QString& caption) override;
+    void RemoveTerminalWindow(Tterminaali* terminal, const QString& caption) override;
     void RenameTerminalWindow(Tterminaali* terminal, const QString& oldCaption,
-                              const QString& newCaption);
+                              const QString& newCaption) override;
     // The Window menu's terminal items, in menu order.
     QList<QAction*> TerminalItems() const;
     // The terminal in slot index (0 to 9), or null.
@@ -94,29 +89,29 @@ public:
 
     // Typed key ch of source, posted (so handled after the source's key
     // handling) to each other slotted terminal whose mirror option is on.
-    void MirrorKey(Tterminaali* source, char ch);
+    void MirrorKey(Tterminaali* source, char ch) override;
     // A separate copy of bytes, in slot order, to each other slotted terminal
     // whose mirror option is on; bytes stay the caller's.
-    void MirrorBlock(Tterminaali* source, const QByteArray& bytes);
+    void MirrorBlock(Tterminaali* source, const QByteArray& bytes) override;
 
     // Terminals whose port's bit (bit n for COM n+1) is in mask close their
     // port and grey their text area (Release), or reopen it and restore the
     // background (Restore). Nothing with fewer than two MDI children.
-    void ReleasePorts(int mask);
-    void RestorePorts(int mask);
+    void ReleasePorts(int mask) override;
+    void RestorePorts(int mask) override;
 
     // Commands of the menus and tool bar, callable by other windows too.
     // Boards and flash dialogs already open are brought to the front.
-    void OpenNewTerminal();
+    void OpenNewTerminal() override;
     void OpenDrawingBoard(bool singleMode);
     void OpenSingleFlash();
-    void OpenMultiFlash();
+    void OpenMultiFlash() override;
     void ShowAbout();
     // Factory mode: builds a definition file from a tab-separated export.
     void MakeKmf();
     // The printer setup dialog, shared with the drawing board's print setup.
-    void RunPrinterSetup();
-    QPrinter* Printer();
+    void RunPrinterSetup() override;
+    QPrinter* Printer() override;
 
     // Exit status for the program once the window has closed: 0, or 1 after
     // an unattended run that could not be done.

@@ -2,7 +2,7 @@
 
 #include "platform/codepage.h"
 #include "serial/comm95.h"
-#include "shell/pohja.h"
+#include "host/windowhost.h"
 #include "terminal/portoptions.h"
 #include "ui_Txtest.h"
 
@@ -73,8 +73,8 @@ Ttxtestfrm::Ttxtestfrm(QWidget* parent)
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, &Ttxtestfrm::CancelClick);
-    if (Pohjafrm && !parent) {
-        QMdiSubWindow* sub = Pohjafrm->AddChild(this);
+    if (Host() && !parent) {
+        QMdiSubWindow* sub = Host()->AddChild(this);
         sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMaximizeButtonHint);
         sub->adjustSize();
         sub->setFixedSize(sub->size());
@@ -113,14 +113,14 @@ void Ttxtestfrm::SetCancelHint(const QString& hint)
 
 void Ttxtestfrm::ClaimPort()
 {
-    if (Pohjafrm)
-        Pohjafrm->ReleasePorts(ClaimedMask);
+    if (Host())
+        Host()->ReleasePorts(ClaimedMask);
 }
 
 void Ttxtestfrm::ReturnPort()
 {
-    if (Pohjafrm)
-        Pohjafrm->RestorePorts(ClaimedMask);
+    if (Host())
+        Host()->RestorePorts(ClaimedMask);
 }
 
 void Ttxtestfrm::ApplySettings()

@@ -3,7 +3,7 @@
 // COM port away from any terminal that holds it, opens it without background
 // mode and lets the writer thread write the test text to it back to back
 // until Stop (Cancel), which gives the port back. A factory-mode tool.
-#include "shell/mdichild.h"
+#include "host/mdichild.h"
 
 #include <QByteArray>
 #include <QThread>

@@ -6,7 +6,7 @@
 #include "platform/postedmessage.h"
 #include "platform/settings.h"
 #include "serial/comm95.h"
-#include "shell/pohja.h"
+#include "host/windowhost.h"
 #include "terminal/Txtest.h"
 #include "terminal/asetus.h"
 #include "terminal/portoptions.h"
@@ -57,13 +57,13 @@ public:
     void Echo(const QByteArray& piece) override { t_.ShowReceived(piece); }
     void MirrorKey(char key) override
     {
-        if (Pohjafrm)
-            Pohjafrm->MirrorKey(&t_, key);
+        if (Host())
+            Host()->MirrorKey(&t_, key);
     }
     void MirrorBlock(const QByteArray& block) override
     {
-        if (Pohjafrm)
-            Pohjafrm->MirrorBlock(&t_, block);
+        if (Host())
+            Host()->MirrorBlock(&t_, block);
     }
     void PostTypedSent() override { PostMessage(&t_, WM_TERMINAALI_TYPEDSENT); }
     void PostSendNext() override { PostMessage(&t_, WM_TERMINAALI_SENDNEXT); }
@@ -87,6 +87,9 @@ Tterminaali::Tterminaali(QWidget* parent)
     menuBar()->hide();
     CommPort1 = new TCommPort(this);
     SetTerminalFormValues(*CommPort1);
+    // Reception ignores ticks that brought nothing (the line-break interval
+    // has a timer of its own), so an idle terminal needs none of them.
+    CommPort1->SetEmptyTicks(false);
     connect(CommPort1, &TCommPort::tulleet_merkit, this, &Tterminaali::CommPort1tulleet_merkit);
     connect(CommPort1, &TCommPort::lahteneet_merkit, this, &Tterminaali::CommPort1lahteneet_merkit);
     connect(CommPort1, &TCommPort::Closed, this, &Tterminaali::PortClosed);
@@ -110,8 +113,8 @@ Tterminaali::~Tterminaali()
     SetPortActive(*CommPort1, false);
     if (HoldsPortBit && portinasetus)
         portinasetus->MarkPortFree(PortIndex(*CommPort1));
-    if (registered_ && Pohjafrm)
-        Pohjafrm->RemoveTerminalWindow(this, windowTitle());
+    if (registered_ && Host())
+        Host()->RemoveTerminalWindow(this, windowTitle());
     log_.Close();
 }
 
@@ -162,13 +165,13 @@ void Tterminaali::ConnectMenus()
     on(ui->Logfile1, [this] { Logfile1Click(); });
     on(ui->Print1, [this] { Print1Click(); });
     on(ui->Printersetup1, [] {
-        if (Pohjafrm)
-            Pohjafrm->RunPrinterSetup();
+        if (Host())
+            Host()->RunPrinterSetup();
     });
     on(ui->Suljeterminaali1, [this] { CloseSoon(); });
     on(ui->Lopeta1, [] {
-        if (Pohjafrm)
-            QMetaObject::invokeMethod(Pohjafrm, &QWidget::close, Qt::QueuedConnection);
+        if (Host())
+            Host()->CloseMainWindowSoon();
     });
     on(ui->Leikkaa1, [this] { Leikkaa1Click(); });
     on(ui->Kopioi1, [this] { Kopioi1Click(); });
@@ -522,16 +525,16 @@ void Tterminaali::Clear1Click()
 
 void Tterminaali::Uusi1Click()
 {
-    if (Pohjafrm)
-        Pohjafrm->OpenNewTerminal();
+    if (Host())
+        Host()->OpenNewTerminal();
 }
 
 void Tterminaali::MultiFlash1Click()
 {
-    if (!Pohjafrm)
+    if (!Host())
         return;
     const bool open = CMultiFlashDlg;
-    Pohjafrm->OpenMultiFlash(); // an open one only comes to the front
+    Host()->OpenMultiFlash(); // an open one only comes to the front
     if (!open && CMultiFlashDlg)
         CentreOnMainWindow(CMultiFlashDlg);
 }
@@ -542,13 +545,13 @@ void Tterminaali::CentreOnMainWindow(QWidget* window)
     QWidget* placed = sub ? static_cast<QWidget*>(sub) : window;
     // In a main window smaller than the window, its left and top edges stay
     // within reach.
-    placed->move(qMax(0, Pohjafrm->width() / 2 - placed->width() / 2),
-                 qMax(0, Pohjafrm->height() / 2 - placed->height() / 2));
+    placed->move(qMax(0, Host()->MainWindow()->width() / 2 - placed->width() / 2),
+                 qMax(0, Host()->MainWindow()->height() / 2 - placed->height() / 2));
 }
 
 void Tterminaali::RadioTest1Click()
 {
-    if (!Pohjafrm)
+    if (!Host())
         return;
     if (txtestfrm) {
         // The open one comes to the front, restored when minimised.
@@ -566,7 +569,7 @@ void Tterminaali::RadioTest1Click()
 
 void Tterminaali::FunctionMenuOpening()
 {
-    const bool factory = Pohjafrm && Pohjafrm->FactoryMode;
+    const bool factory = Host() && Host()->IsFactoryMode();
     for (QAction* a : {ui->MultiFlash1, ui->RadioTest1}) {
         a->setVisible(factory);
         a->setEnabled(factory);
@@ -601,7 +604,7 @@ QPoint Tterminaali::DialogPlace() const
 {
     // Main window left + terminal left + 8, main window top + terminal top + 80.
     QPoint terminalAt = SubWindow() ? SubWindow()->pos() : pos();
-    QPoint mainAt = Pohjafrm ? Pohjafrm->pos() : QPoint();
+    QPoint mainAt = Host() ? Host()->MainWindow()->pos() : QPoint();
     return mainAt + terminalAt + QPoint(8, 80);
 }
 
@@ -628,8 +631,8 @@ void Tterminaali::SetCaption(const QString& caption)
 {
     const QString old = windowTitle();
     setWindowTitle(caption);
-    if (registered_ && Pohjafrm && old != caption)
-        Pohjafrm->RenameTerminalWindow(this, old, caption);
+    if (registered_ && Host() && old != caption)
+        Host()->RenameTerminalWindow(this, old, caption);
 }
 
 void Tterminaali::UpdateCaption()
@@ -760,7 +763,7 @@ void Tterminaali::StopLog()
 
 void Tterminaali::Print1Click()
 {
-    QPrinter* printer = Pohjafrm ? Pohjafrm->Printer() : nullptr;
+    QPrinter* printer = Host() ? Host()->Printer() : nullptr;
     QPrinter own;
     if (!printer)
         printer = &own;
@@ -817,8 +820,8 @@ void Tterminaali::FormShow()
     if (closing_)
         return;
     Asetukset1Click(nullptr);
-    if (Pohjafrm) {
-        Pohjafrm->AddTerminalWindow(this, windowTitle());
+    if (Host()) {
+        Host()->AddTerminalWindow(this, windowTitle());
         registered_ = true;
     }
 }
@@ -826,8 +829,8 @@ void Tterminaali::FormShow()
 void Tterminaali::FormActivate()
 {
     Active = true;
-    if (Pohjafrm)
-        Pohjafrm->SwitchToolButtons(TPohjafrm::ToolEvent::TerminalActivated);
+    if (Host())
+        Host()->SwitchToolButtons(WindowHost::ToolEvent::TerminalActivated);
 }
 
 void Tterminaali::FormDeactivate()
@@ -864,10 +867,10 @@ void Tterminaali::FormClose()
     HoldsPortBit = false;
     if (ProgramMode)
         LeaveProgramMode();
-    if (Pohjafrm) {
+    if (Host()) {
         if (registered_)
-            Pohjafrm->RemoveTerminalWindow(this, windowTitle());
-        Pohjafrm->SwitchToolButtons(TPohjafrm::ToolEvent::TerminalClosed);
+            Host()->RemoveTerminalWindow(this, windowTitle());
+        Host()->SwitchToolButtons(WindowHost::ToolEvent::TerminalClosed);
     }
     registered_ = false;
     if (OwnsTransmit && Lahetys) {

@@ -5,7 +5,7 @@
 // open. Display formatting, the display engine, the log and the send queue
 // are plain classes (displayformat.h, terminaldisplay.h, terminallog.h,
 // terminalsender.h); this window joins them to the port and the view.
-#include "shell/mdichild.h"
+#include "host/mdichild.h"
 #include "terminal/displayformat.h"
 #include "terminal/terminaldisplay.h"
 #include "terminal/terminallog.h"

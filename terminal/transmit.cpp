@@ -4,7 +4,7 @@
 #include "platform/message.h"
 #include "platform/postedmessage.h"
 #include "platform/settings.h"
-#include "shell/pohja.h"
+#include "host/windowhost.h"
 #include "terminal/terminal.h"
 #include "ui_transmit.h"
 
@@ -60,7 +60,7 @@ TLahetys::TLahetys(QWidget* parent) : QMainWindow(parent), ui(new Ui::TLahetys)
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::Window | Qt::WindowStaysOnTopHint);
     // The main window exists and knows its mode before this window is made.
-    ui->CRC_text->setVisible(Pohjafrm && Pohjafrm->FactoryMode);
+    ui->CRC_text->setVisible(Host() && Host()->IsFactoryMode());
     ui->aika_vali->setText(DefaultDelayText());
     ajastin_.setSingleShot(false);
     connect(&ajastin_, &QTimer::timeout, this, &TLahetys::ajastinTimer);

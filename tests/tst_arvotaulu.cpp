@@ -6,14 +6,18 @@
 #include "designer/boardprint.h"
 #include "designer/ominaisuus.h"
 #include "designer/piirtopohja.h"
+#include "shell/pohja.h"
 #include "support/answerer.h"
 #include "support/testfiles.h"
 #include "ui_arvotaulu.h"
+#include "ui_kuva.h"
 #include "ui_omi.h"
 
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -235,6 +239,43 @@ private slots:
         qobject_cast<QSpinBox*>(ominaisuus->Control(0))->setValue(17);
         ominaisuus->Form()->ok->click();
         QCOMPARE(t->Grid(1)->item(3, 1)->text(), QStringLiteral("17"));
+    }
+
+    // In the main window: the board goes to its normal state while the table
+    // is open, the table's menus take the main window's menu bar, and closing
+    // the table maximises the board again.
+    void inTheMainWindow()
+    {
+        QTemporaryDir dir;
+        qputenv("KELVAT_INI", dir.filePath("prog.ini").toLocal8Bit());
+        qputenv("KELVAT_INSTALL", dir.filePath("none.ini").toLocal8Bit());
+        auto main = std::make_unique<TPohjafrm>(QStringList{"kelvat3"});
+        Pohjafrm = main.get();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        main->OpenDrawingBoard(false);
+        board_ = piirtopohja.data();
+        QVERIFY(board_);
+        QCoreApplication::processEvents();
+        answers_->Clear();
+        Network();
+        auto* boardWindow = qobject_cast<QMdiSubWindow*>(board_->parentWidget());
+        QVERIFY(boardWindow && boardWindow->isMaximized());
+        board_->Form()->Arvotaulu1->trigger();
+        QPointer<Tarvotaulu> t = arvotaulu.data();
+        QVERIFY(t);
+        auto* tableWindow = qobject_cast<QMdiSubWindow*>(t->parentWidget());
+        QVERIFY(tableWindow && tableWindow->isVisible());
+        QVERIFY(!boardWindow->isMaximized());
+        QCOMPARE(main->MdiArea()->subWindowList().size(), 2);
+        QTRY_VERIFY(main->ShownMenus().contains(t->Form()->Edit1));
+        QCOMPARE(t->TabCount(), 2);
+        t->Form()->Closeprotable1->trigger();
+        QTRY_VERIFY(t.isNull());
+        QVERIFY(boardWindow->isMaximized());
+        board_->Modified = false;
+        main.reset();
+        QCOMPARE(Pohjafrm, nullptr);
     }
 
     void closesWithBoard()

@@ -343,6 +343,44 @@ private slots:
         QVERIFY(!p.BackgroundRunning());
     }
 
+    // Without empty ticks an idle port raises nothing, yet input, a queued
+    // write and a vanished device are each taken up as before.
+    void idlePortWithoutEmptyTicks()
+    {
+        auto pty = std::make_unique<PtyPair>();
+        QVERIFY(ini_.MapCom(2, pty->SlavePath()));
+        RecordingAnswerer answers;
+        TCommPort p;
+        MakeTerminalLike(p, 2);
+        p.SetEmptyTicks(false);
+        int events = 0;
+        QByteArray gathered;
+        connect(&p, &TCommPort::tulleet_merkit, this, [&](TCommPort* s) {
+            ++events;
+            gathered += s->TakeReceived();
+        });
+        int sent = 0;
+        connect(&p, &TCommPort::lahteneet_merkit, this, [&] { ++sent; });
+        p.SetActive(true);
+        QVERIFY(p.IsOpen());
+        SpinEvents(300); // 15 ticks' time
+        QCOMPARE(events, 0);
+
+        QVERIFY(pty->Write("ping"));
+        QVERIFY(SpinUntil([&] { return gathered == "ping"; }, 20000));
+        SpinEvents(200);
+        const int afterInput = events;
+        QVERIFY(afterInput <= 2); // the read, and perhaps one more for a split arrival
+
+        p.QueueWrite(QByteArray("pong"));
+        QCOMPARE(pty->Read(4, 20000), QByteArray("pong"));
+        QVERIFY(SpinUntil([&] { return sent == 1; }, 20000));
+
+        pty->CloseMaster();
+        QVERIFY(SpinUntil([&] { return !p.IsOpen(); }, 20000));
+        QCOMPARE(answers.Texts(), QStringList{QStringLiteral("Port COM2: stopped working and has been closed !")});
+    }
+
     void refusedSettingsLeaveOpenWithoutThreads()
     {
         // A pseudo-terminal forces 8 data bits: 7 is refused when read back.

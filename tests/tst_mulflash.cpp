@@ -10,6 +10,7 @@
 #include "support/flashfixture.h"
 #include "support/testfiles.h"
 #include "support/pty.h"
+#include "support/recordinghost.h"
 #include "terminal/terminal.h"
 #include "terminal/transmit.h"
 
@@ -434,14 +435,12 @@ private slots:
     void openTerminalOnlyInFactoryMode()
     {
         QFETCH(bool, factory);
-        TPohjafrm main(QStringList{QStringLiteral("kelvat3")});
-        Pohjafrm = &main;
-        main.FactoryMode = factory;
+        RecordingHost host;
+        host.factoryMode = factory;
         TCMultiFlashDlg dlg;
         QMenu* function = Get<QMenu>(&dlg, "Tiedosto1");
         emit function->aboutToShow();
         QCOMPARE(Get<QAction>(&dlg, "NewPort1")->isVisible(), factory);
-        Pohjafrm = nullptr;
     }
 
     // A terminal holding a port of the run gives it up for the run (the
@@ -479,11 +478,32 @@ private slots:
         Pohjafrm = nullptr;
     }
 
+    // What the dialog asks of the main window around a run: the transmit
+    // window's continuous send stops before the ports are taken, and exactly
+    // the ports taken come back.
+    void hostAskedAroundRun()
+    {
+        const QString file = File();
+        RecordingHost host;
+        TCMultiFlashDlg dlg;
+        Box(&dlg, 1)->setChecked(true);
+        ChooseFile(&dlg, file);
+        RecordingAnswerer answers;
+        Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
+        QVERIFY(SpinUntil([&] { return !dlg.Running(); }, 30000));
+        const int stop = host.calls.indexOf(QStringLiteral("StopContinuousSend"));
+        const int release = host.calls.indexOf(QStringLiteral("ReleasePorts 1"));
+        QVERIFY2(stop >= 0 && release > stop, qPrintable(host.calls.join(" / ")));
+        QCOMPARE(host.calls.mid(release + 1).filter(QStringLiteral("Ports")),
+                 QStringList{QStringLiteral("RestorePorts 1")});
+    }
+
     // Continuous sending of the transmit window stops before the ports are
     // taken; the window stays shown.
     void continuousSendingStops()
     {
         const QString file = File();
+        TPohjafrm main(QStringList{QStringLiteral("kelvat3")}); // passes the stop on
         TLahetys transmit;
         Lahetys = &transmit;
         transmit.show();

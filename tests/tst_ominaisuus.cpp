@@ -395,6 +395,28 @@ private slots:
         QCOMPARE(answers_->Requests()[0].buttons, MsgButtons::YesNo);
         QCOMPARE(qobject_cast<QSpinBox*>(ominaisuus->Control(0))->value(), 7);
         QCOMPARE(qobject_cast<QSpinBox*>(ominaisuus->Control(1))->value(), 0);
+
+        // A question box takes the focus and hands it back when answered: that
+        // activation does not load (and ask) again; a later activation by the
+        // user shows the modem afresh.
+        int asked = 0;
+        SetMessageAnswerer([&](const MessageRequest&) {
+            ++asked;
+            QApplication::setActiveWindow(board_);
+            return MsgAnswer::Yes;
+        });
+        QApplication::setActiveWindow(ominaisuus);
+        QCoreApplication::processEvents();
+        ominaisuus->ShowModem(m);
+        QCOMPARE(asked, 2);
+        QApplication::setActiveWindow(ominaisuus);
+        QCoreApplication::processEvents();
+        QCOMPARE(asked, 2);
+        QApplication::setActiveWindow(board_);
+        QApplication::setActiveWindow(ominaisuus);
+        QCoreApplication::processEvents();
+        QCOMPARE(asked, 4);
+        SetMessageAnswerer({});
     }
 
     void emptyDefinition()

@@ -2,7 +2,7 @@
 // tool-button protocol and about box.
 #include "designer/piirtopohja.h"
 #include "shell/about.h"
-#include "shell/mdichild.h"
+#include "host/mdichild.h"
 #include "shell/pohja.h"
 #include "support/answerer.h"
 #include "support/pty.h"

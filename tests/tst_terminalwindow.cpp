@@ -2,7 +2,7 @@
 // entry and tool buttons, factory items, lending the transmit window, scripts
 // and closing.
 #include "serial/comm95.h"
-#include "shell/mdichild.h"
+#include "host/mdichild.h"
 #include "shell/pohja.h"
 #include "support/answerer.h"
 #include "support/pty.h"

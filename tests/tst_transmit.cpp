@@ -4,6 +4,7 @@
 #include "shell/pohja.h"
 #include "support/answerer.h"
 #include "support/pty.h"
+#include "support/recordinghost.h"
 #include "support/tempprogramini.h"
 #include "terminal/mixededit.h"
 #include "terminal/portoptions.h"
@@ -238,13 +239,11 @@ void TstTransmit::crcOnlyInFactoryMode()
         TLahetys window;
         QVERIFY(Child<QCheckBox>(&window, "CRC_text")->isHidden());
     }
-    TPohjafrm main(QStringList{"kelvat3"});
-    main.FactoryMode = true;
-    Pohjafrm = &main;
+    RecordingHost host;
+    host.factoryMode = true;
     TLahetys window;
     QVERIFY(!Child<QCheckBox>(&window, "CRC_text")->isHidden());
     QVERIFY(!Child<QCheckBox>(&window, "CRC_text")->isChecked());
-    Pohjafrm = nullptr;
 }
 
 void TstTransmit::initTestCase()
