@@ -158,12 +158,12 @@ bool TCommPort::OpenDevice(const QString& name)
             QStringLiteral("Port ") + name + QStringLiteral(" doesn't exist or already in use !");
         if (!reason.isEmpty())
             text += QLatin1Char('\n') + reason;
-        ShowMessage(text);
+        ShowError(text);
         return false;
     }
     if (!device_->GetCommState(&dcb_)) {
         device_.reset();
-        ShowMessage(QStringLiteral("Port ") + name + QStringLiteral(" cant give it's parameter !"));
+        ShowError(QStringLiteral("Port ") + name + QStringLiteral(" cant give it's parameter !"));
         return false;
     }
     if (lowLatency_)
@@ -220,7 +220,7 @@ void TCommPort::Open()
         SetTimeouts();
         FillDcb();
         if (!device_->SetCommState(dcb_)) {
-            ShowMessage(QStringLiteral("Port ") + name +
+            ShowError(QStringLiteral("Port ") + name +
                         QStringLiteral(" can't change it's parameters !"));
             return;
         }
@@ -228,7 +228,7 @@ void TCommPort::Open()
         if (taustaajo_)
             StartBackground(name);
     } catch (const std::exception&) {
-        ShowMessage(QStringLiteral("Port ") + name + QStringLiteral(" doesn't open correctly !"));
+        ShowError(QStringLiteral("Port ") + name + QStringLiteral(" doesn't open correctly !"));
         if (!isOpen_)
             device_.reset(); // never keep a port locked that the component does not own
     }
@@ -239,7 +239,7 @@ void TCommPort::StartBackground(const QString& name)
 {
     eventMask_ = EventBits(eventit_);
     if (!device_->SetCommMask(eventMask_))
-        ShowMessage(QStringLiteral("Port ") + name +
+        ShowError(QStringLiteral("Port ") + name +
                     QStringLiteral(" can't start givin event monitoring !"));
     tickThread_ = std::make_unique<Tsarja_event>(window_, valiaika_);
     eventThread_ = std::make_unique<TLinja_event>(window_, device_.get(), valiaika_);
@@ -253,9 +253,9 @@ void TCommPort::Purge()
     if (!device_)
         return;
     if (!device_->PurgeComm(PURGE_RXCLEAR))
-        ShowMessage(QStringLiteral("Rx buffer purge failed"));
+        ShowError(QStringLiteral("Rx buffer purge failed"));
     if (!device_->PurgeComm(PURGE_TXCLEAR))
-        ShowMessage(QStringLiteral("Tx buffer purge failed"));
+        ShowError(QStringLiteral("Tx buffer purge failed"));
 }
 
 void TCommPort::StopBackground()
@@ -316,7 +316,7 @@ void TCommPort::HandshakeToDcb()
 void TCommPort::ApplyStoredDcb()
 {
     if (!device_->SetCommState(dcb_))
-        ShowMessage(QStringLiteral("Port COM%1 can't set it's parameter ! ").arg(openNumber_));
+        ShowError(QStringLiteral("Port COM%1 can't set it's parameter ! ").arg(openNumber_));
 }
 
 void TCommPort::SetBaudrate(TBaudRate v)
@@ -450,7 +450,7 @@ void TCommPort::SetRX_puskurin_koko(int v)
     if (rxNotify_ > rxSize_)
         rxNotify_ = rxSize_;
     if (isOpen_ && !device_->SetupComm(rxSize_, txSize_))
-        ShowMessage(QStringLiteral("Can't change RX buffersize"));
+        ShowError(QStringLiteral("Can't change RX buffersize"));
 }
 
 void TCommPort::SetTX_puskurin_koko(int v)
@@ -460,7 +460,7 @@ void TCommPort::SetTX_puskurin_koko(int v)
     if (!(ioState_ & WritePending))
         txBuffer_.reserve(qMax<qsizetype>(txSize_, txBuffer_.size()));
     if (isOpen_ && !device_->SetupComm(rxSize_, txSize_))
-        ShowMessage(QStringLiteral("Can't change TX buffersize"));
+        ShowError(QStringLiteral("Can't change TX buffersize"));
 }
 
 void TCommPort::SetEventit(TCommEvents v)
@@ -470,7 +470,7 @@ void TCommPort::SetEventit(TCommEvents v)
         return;
     const uint32_t bits = EventBits(v);
     if (!device_->SetCommMask(bits))
-        ShowMessage(QStringLiteral("Events doesn't start correctly"));
+        ShowError(QStringLiteral("Events doesn't start correctly"));
     if (eventThread_) {
         if (bits != 0)
             eventThread_->Resume();
@@ -635,7 +635,7 @@ void TCommPort::DeviceLost()
 {
     const QString name = PortName();
     Close();
-    ShowMessage(QStringLiteral("Port ") + name +
+    ShowError(QStringLiteral("Port ") + name +
                 QStringLiteral(" stopped working and has been closed !"));
 }
 
