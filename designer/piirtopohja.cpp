@@ -13,6 +13,7 @@
 #include "ui_kuva.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QScrollArea>
@@ -192,6 +193,11 @@ bool Tpiirtopohja::event(QEvent* e)
             return true;
         }
     }
+    // A Ctrl key on its way to the menus' shortcuts: Connect, Copy and the
+    // like must be enabled or not as the menus would show them now.
+    if (e->type() == QEvent::ShortcutOverride &&
+        (static_cast<QKeyEvent*>(e)->modifiers() & Qt::ControlModifier))
+        UpdateCommandStates();
     return QMainWindow::event(e);
 }
 
@@ -457,6 +463,12 @@ void Tpiirtopohja::ModemMenuShow()
         a->setEnabled(false);
     if (!Modems || SingleMode)
         ui->Yhdist1->setEnabled(false);
+}
+
+void Tpiirtopohja::UpdateCommandStates()
+{
+    ModemMenuShow();
+    ProjectMenuShow();
 }
 
 void Tpiirtopohja::ShowBoardPopup(QPoint globalPos)

@@ -231,6 +231,11 @@ private:
     void FileMenuShow();
     void ModemMenuShow();
     void ProjectMenuShow();
+    // The menus' enabled states by the rules of their openings. Other code
+    // sets the board's fields directly, so the states are brought up to date
+    // whenever they are used: when a menu opens and before a key is matched
+    // against the menus' shortcuts.
+    void UpdateCommandStates();
     void BoardPopupShow();
     void ModemPopupShow();
 
