@@ -26,8 +26,16 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" </dev/null
 fi
 
+# KELVAT_WERROR=1 makes compiler warnings errors (CI sets it);
+# KELVAT_SANITIZE=1 builds with AddressSanitizer and UBSan (use its own
+# KELVAT_BUILD_DIR).
 build=${KELVAT_BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+werror=OFF
+sanitize=OFF
+if [ "${KELVAT_WERROR:-0}" = 1 ]; then werror=ON; fi
+if [ "${KELVAT_SANITIZE:-0}" = 1 ]; then sanitize=ON; fi
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVAT_WERROR=$werror \
+      -DKELVAT_SANITIZE=$sanitize >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 case "${1:-run}" in

@@ -36,8 +36,7 @@ int TreeParent(int i)
 }
 
 // Fills net with the modems; add makes one at a position.
-void Build(ModemNetwork& net, const std::function<Modem*(int, int)>& add,
-           int (*parentOf)(int))
+void Build(ModemNetwork& net, const std::function<Modem*(int, int)>& add, int (*parentOf)(int))
 {
     std::vector<Modem*> modems;
     for (int i = 0; i < kModems; ++i) {
@@ -71,7 +70,7 @@ void PlainModel(const char* name, int (*parentOf)(int))
             },
             parentOf);
         CRoutes routes(net);
-        routes.VirtualRouting = virtualRouting;
+        net.Project.RoutingType = virtualRouting ? 1 : 0;
         double worst = 0;
         size_t lines = 0;
         for (int round = 0; round < 5; ++round) {
@@ -98,7 +97,7 @@ void Board(const char* name, int (*parentOf)(int))
         QCoreApplication::processEvents();
         Build(
             board, [&](int x, int y) { return board.MakeModem(x, y); }, parentOf);
-        board.Routes.VirtualRouting = virtualRouting;
+        board.Project.RoutingType = virtualRouting ? 1 : 0;
         board.DrawNetwork();
         QCoreApplication::processEvents();
         double compute = 0;

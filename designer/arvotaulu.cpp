@@ -44,7 +44,9 @@ Tarvotaulu::Tarvotaulu(Tpiirtopohja* board, QWidget* parent)
     BuildTables();
     if (Host() && !parent) {
         menuBar()->hide(); // the main window shows these menus
-        Host()->AddChild(this);
+        const QSize size = this->size().expandedTo(minimumSizeHint());
+        QMdiSubWindow* sub = Host()->AddChild(this);
+        sub->resize(sub->size() - sub->widget()->size() + size);
     }
 }
 

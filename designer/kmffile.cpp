@@ -60,7 +60,13 @@ QString DefinitionFolder()
     const QByteArray forced = qgetenv("KELVAT_KMF_DIR");
     if (!forced.isEmpty())
         return QString::fromLocal8Bit(forced);
-    return ExecutableFolder();
+    // An installed program has its definition files in its data folder, a
+    // program run from where it was built or unpacked beside itself.
+    const QString beside = ExecutableFolder();
+    const QString installed = QDir(beside).absoluteFilePath(QStringLiteral("../share/kelvat3"));
+    if (!ListModemTypes(beside).isEmpty() || !QFileInfo(installed).isDir())
+        return beside;
+    return installed;
 }
 
 bool IsSafeTypeName(const QByteArray& name)

@@ -40,7 +40,8 @@ struct KmfChecksum {
 };
 
 // Where definition files are looked for: $KELVAT_KMF_DIR when set, otherwise
-// the folder of the executable.
+// the folder of the executable when it holds any, else the installed data
+// folder (<prefix>/share/kelvat3 for <prefix>/bin/kelvat3) when it exists.
 QString DefinitionFolder();
 
 // A type name from a menu or a file may become part of a path only when it is

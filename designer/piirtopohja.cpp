@@ -9,12 +9,12 @@
 #include "platform/codepage.h"
 #include "platform/message.h"
 #include "platform/postedmessage.h"
+#include "host/mdiwindow.h"
 #include "host/windowhost.h"
 #include "ui_kuva.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QMdiSubWindow>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -77,12 +77,7 @@ void Tpiirtopohja::ConnectCommands()
         connect(a, &QAction::triggered, this, slot);
     };
     on(ui->Uusi1, &Tpiirtopohja::NewClick);
-    connect(ui->Sulje1, &QAction::triggered, this, [this] {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->close();
-        else
-            close();
-    });
+    connect(ui->Sulje1, &QAction::triggered, this, [this] { CloseMdiWindow(this); });
     connect(ui->Exit1, &QAction::triggered, this, [] {
         if (Host())
             Host()->CloseMainWindow();
@@ -115,6 +110,7 @@ void Tpiirtopohja::ConnectCommands()
     connect(ui->PopProperties1, &QAction::triggered, this, [show] { show(prj_ominaisuus); });
     ConnectMenus();
     ConnectPrintCommands();
+    SetUpTestMenu();
 }
 
 void Tpiirtopohja::ConnectMenus()
@@ -135,7 +131,7 @@ void Tpiirtopohja::ConnectMenus()
 
 QList<QMenu*> Tpiirtopohja::MergedMenus() const
 {
-    return {ui->Tiedosto1, ui->Modeemi1, ui->Projekti1, ui->Sarjaportti1, ui->Testi1};
+    return {ui->Tiedosto1, ui->Modeemi1, ui->Projekti1, ui->Sarjaportti1, ui->Testnet1};
 }
 
 KuvaCanvas* Tpiirtopohja::Canvas() const
@@ -205,9 +201,9 @@ void Tpiirtopohja::CreateCompanionForms()
 {
     // Owned by the board rather than the application, so that no dialog
     // outlives the board whose modems it points at.
-    prj_ominaisuus = new Tprj_ominaisuus(nullptr);
+    prj_ominaisuus = new Tprj_ominaisuus(this);
     ominaisuus = new Tominaisuus(this);
-    suoja = new Tsuoja(nullptr);
+    suoja = new Tsuoja(this);
     companions_[0] = prj_ominaisuus.data();
     companions_[1] = ominaisuus.data();
     companions_[2] = suoja.data();
@@ -283,6 +279,23 @@ void Tpiirtopohja::NewClick()
         SetSingleCaption();
 }
 
+void Tpiirtopohja::SetProjectName(const QByteArray& name)
+{
+    ProjectFileName = name + ".kpf";
+    setWindowTitle(QStringLiteral("Project: ") + FromCp1252(name) + QStringLiteral(" | file: ") +
+                   FromCp1252(ProjectFileName));
+    Named = false;
+}
+
+void Tpiirtopohja::SetMobileRoutesAllowed(bool allowed, bool uncheck)
+{
+    ui->MobileRoutes1->setEnabled(allowed);
+    if (!allowed && uncheck) {
+        SetMobileRoutes(false);
+        Redraw();
+    }
+}
+
 bool Tpiirtopohja::CanCloseForExit()
 {
     if (!QuerySaveChanges())
@@ -355,6 +368,7 @@ void Tpiirtopohja::ClearModems()
     figures_.clear();
     if (ominaisuus)
         ominaisuus->ModemDeleted(ominaisuus->Modem);
+    TestsForget(nullptr);
     ModemNetwork::ClearModems();
 }
 

@@ -10,6 +10,7 @@
 // and the mouse handlers all use them.
 #include "designer/modemmodel.h"
 #include "designer/modemtypes.h"
+#include "designer/nettest.h"
 #include "designer/routes.h"
 #include "host/mdichild.h"
 
@@ -61,6 +62,12 @@ public:
     bool MobileRoutesMode() const;
     // Sets the mode and the item's check mark; draws nothing.
     void SetMobileRoutes(bool on);
+    // "&Mobile routes" enabled (source routing) or disabled; uncheck also
+    // turns a disabled mode off and redraws the board.
+    void SetMobileRoutesAllowed(bool allowed, bool uncheck);
+    // A new project's name: the file name is name + ".kpf" (not yet chosen
+    // by the user, so the next Save asks), and the caption names both.
+    void SetProjectName(const QByteArray& name);
 
     // --- the question about unsaved changes and the board's commands
     // With unsaved changes asks "Save changes ??"; false on Cancel (and when
@@ -98,6 +105,19 @@ public:
     // The figures show the route tables and marks the model holds.
     void SyncRouteViews();
     bool VirtualRoutingMode() const;
+
+    // --- network tests (piirtopohjaroutes.cpp)
+    CNetTest& Tests();
+    void Testnet1Click();
+    void Ping1Click();
+    void PingAll1Click();
+    void AdditionalTestClick(QAction* item);
+    // An answer frame of command 9 from the receive handler.
+    void TestAnswer(const QByteArray& frame);
+    // modem (null: every modem) is about to go: no test refers to it.
+    void TestsForget(const Modem* modem);
+    // A test message for the board's port, which takes it over.
+    void WriteTestMessage(const QByteArray& message);
 
     // --- the serial link to a modem and the status popup
     // Puts COM<number> onto the closed port; false with a message otherwise.
@@ -201,6 +221,7 @@ private:
     void ConnectCommands();
     void ConnectMenus();
     void ConnectPrintCommands();
+    void SetUpTestMenu();
     void FormCreate();
     void CreatePort();
     void CreateCompanionForms();
@@ -240,6 +261,9 @@ private:
     void ModemPopupShow();
 
     std::unique_ptr<Ui::Tpiirtopohja> ui;
+    std::unique_ptr<NetTestHost> testHost_;
+    std::unique_ptr<CNetTest> tests_;
+    QByteArray testMenuBuiltFor_; // the type whose tests "&Select test" lists
     QHash<const Modem*, TKuvio*> figures_;
     QPointer<QWidget> companions_[3];
     bool firstShow_ = true;

@@ -120,6 +120,7 @@ void Tpiirtopohja::Poista1Click()
         ResetCursors();
     }
     DiscardFigure(figures_.take(m));
+    TestsForget(m);
     DeleteModem(m);
     DrawNetwork();
     if (SingleMode) {

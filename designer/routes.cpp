@@ -7,38 +7,13 @@ namespace
 {
 const char* const kNoMaster = "Network must have MASTER-modem";
 const char* const kInvalidAddress = "Invalid address in modem shown as active modem";
-
-// Integer text as the address field takes it: decimal with an optional
-// sign, or hexadecimal after "$" or "0x"; 32 bits at most.
-bool ParseAddress(const QByteArray& text, uint32_t& value)
-{
-    value = 0;
-    QByteArray t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    bool ok = false;
-    if (t.startsWith('$') || t.startsWith("0x") || t.startsWith("0X")) {
-        const QByteArray digits = t.mid(t.startsWith('$') ? 1 : 2);
-        if (digits.isEmpty() || digits.size() > 8 || digits.startsWith('+') ||
-            digits.startsWith('-'))
-            return false;
-        value = digits.toUInt(&ok, 16);
-        return ok;
-    }
-    const qlonglong n = t.toLongLong(&ok, 10);
-    if (!ok || n < -2147483648LL || n > 4294967295LL)
-        return false;
-    value = uint32_t(n);
-    return true;
-}
 } // namespace
 
 bool CRoutes::TerminalAddressValue(const QByteArray& text, uint32_t& value) const
 {
-    QByteArray t = text.trimmed();
-    if (HexAddresses && !t.startsWith("0x") && !t.startsWith("0X"))
-        t.prepend("0x");
-    return ParseAddress(t, value);
+    const AddressValue v = AddressToInt(text, network_.Project);
+    value = uint32_t(v.Value);
+    return v.Valid;
 }
 
 RoutePathWalk CRoutes::WalkToMaster(const Modem* modem, bool mobileParents) const
@@ -65,7 +40,7 @@ RoutePathWalk CRoutes::WalkToMaster(const Modem* modem, bool mobileParents) cons
 
 void CRoutes::Reitit1Click()
 {
-    if (VirtualRouting)
+    if (IsVirtualRouting(network_.Project))
         MakeVirtualRoutes();
     else
         MakeSourceRoutes();
@@ -227,7 +202,7 @@ void CRoutes::ShowRoute(Modem* modem)
     Reitit1Click();
     if (!modem)
         return;
-    if (VirtualRouting) {
+    if (IsVirtualRouting(network_.Project)) {
         modem->ToggleRouteList();
         return;
     }

@@ -28,14 +28,11 @@ class CRoutes
 public:
     explicit CRoutes(ModemNetwork& network) : network_(network) {}
 
-    // The project's settings, set by the board before each use.
-    bool VirtualRouting = false;
-    bool HexAddresses = false;
     // Called after a modem with an invalid address was made the active one.
     std::function<void()> Redraw;
 
-    // Brings the routes up to date in the project's routing type and sets
-    // RoutesComputed.
+    // Brings the routes up to date in the project's routing type (the
+    // network's project record) and sets RoutesComputed.
     void Reitit1Click();
     // Both do nothing while RoutesStale is clear. Without a master:
     // "Network must have MASTER-modem", RouteError set, routes stay stale.
@@ -66,6 +63,6 @@ private:
     void VirtualRoutesOf(Modem* modem, uint32_t& previous, uint32_t& next);
 
     ModemNetwork& network_;
-    size_t listSize_ = 0; // the list's length while a computation runs
+    size_t listSize_ = 0;                          // the list's length while a computation runs
     QHash<const Modem*, QByteArray> pathTexts_[2]; // by route and by mobile parents
 };

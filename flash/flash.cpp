@@ -10,6 +10,7 @@
 #include "platform/message.h"
 #include "platform/postedmessage.h"
 #include "platform/settings.h"
+#include "host/mdiwindow.h"
 #include "host/windowhost.h"
 #include "serial/hexdigit.h"
 
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMdiSubWindow>
 
 #include <cstring>
 
@@ -280,18 +280,12 @@ void TCSingleFlashDlg::closeEvent(QCloseEvent* e)
 void TCSingleFlashDlg::FormClose()
 {
     SetToolButtons(true);
-    if (QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->setAttribute(Qt::WA_DeleteOnClose);
-    else
-        setAttribute(Qt::WA_DeleteOnClose);
+    FreeOnClose(this);
 }
 
 void TCSingleFlashDlg::CloseDialog()
 {
-    if (QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
+    CloseMdiWindow(this);
 }
 
 void TCSingleFlashDlg::peruutaClick()

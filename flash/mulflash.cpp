@@ -12,13 +12,13 @@
 #include "platform/message.h"
 #include "platform/postedmessage.h"
 #include "platform/settings.h"
+#include "host/mdiwindow.h"
 #include "host/windowhost.h"
 
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMdiSubWindow>
 #include <QThread>
 
 TCMultiFlashDlg* CMultiFlashDlg = nullptr;
@@ -407,18 +407,12 @@ void TCMultiFlashDlg::FormClose()
 {
     if (Host())
         Host()->SwitchToolButtons(WindowHost::ToolEvent::MultiFlashClosed);
-    if (QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->setAttribute(Qt::WA_DeleteOnClose);
-    else
-        setAttribute(Qt::WA_DeleteOnClose);
+    FreeOnClose(this);
 }
 
 void TCMultiFlashDlg::CloseDialog()
 {
-    if (QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
+    CloseMdiWindow(this);
 }
 
 void TCMultiFlashDlg::peruutaClick()

@@ -103,7 +103,8 @@ class TCommPort : public QObject
 {
     Q_OBJECT
 public:
-    enum TPortnro { COM1, COM2, COM3, COM4, COM5, COM6, COM7, COM8 };
+    // Holds any port number, COM9 and up too: the ini file maps up to COM16.
+    enum TPortnro : int { COM1, COM2, COM3, COM4, COM5, COM6, COM7, COM8 };
     Q_ENUM(TPortnro)
     enum TBaudRate {
         br___300,

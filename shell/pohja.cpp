@@ -13,6 +13,7 @@
 #include "serial/comm95.h"
 #include "shell/about.h"
 #include "host/mdichild.h"
+#include "host/mdiwindow.h"
 #include "shell/remotestart.h"
 #include "shell/toolicons.h"
 #include "terminal/rxtxsaat.h"
@@ -506,23 +507,6 @@ QPrinter* TPohjafrm::Printer()
 void TPohjafrm::RunPrinterSetup()
 {
     ChoosePrinter(Printer(), this);
-}
-
-bool TPohjafrm::BringToFront(QWidget* window)
-{
-    if (!window)
-        return false;
-    for (QMdiSubWindow* sub : ui->MdiArea->subWindowList()) {
-        if (sub->widget() == window) {
-            if (sub->isMinimized())
-                sub->showNormal();
-            ui->MdiArea->setActiveSubWindow(sub);
-            return true;
-        }
-    }
-    window->raise();
-    window->activateWindow();
-    return true;
 }
 
 // Boards and flash dialogs: one of each kind at a time.

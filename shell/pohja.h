@@ -152,7 +152,6 @@ private:
     void BoardEditCommand(QWidget* child, int which);
     void PrintCommand();
     void DropTerminalItem(QAction* item);
-    bool BringToFront(QWidget* window);
     void PlaceFlashDialog(QMdiSubWindow* sub, int fromHeight);
     Tterminaali* ActiveTerminal() const;
 

@@ -6,6 +6,7 @@
 #include "platform/postedmessage.h"
 #include "platform/settings.h"
 #include "serial/comm95.h"
+#include "host/mdiwindow.h"
 #include "host/windowhost.h"
 #include "terminal/Txtest.h"
 #include "terminal/asetus.h"
@@ -541,28 +542,16 @@ void Tterminaali::MultiFlash1Click()
 
 void Tterminaali::CentreOnMainWindow(QWidget* window)
 {
-    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-    QWidget* placed = sub ? static_cast<QWidget*>(sub) : window;
-    // In a main window smaller than the window, its left and top edges stay
-    // within reach.
-    placed->move(qMax(0, Host()->MainWindow()->width() / 2 - placed->width() / 2),
-                 qMax(0, Host()->MainWindow()->height() / 2 - placed->height() / 2));
+    CentreIn(window, Host()->MainWindow()->size());
 }
 
 void Tterminaali::RadioTest1Click()
 {
     if (!Host())
         return;
-    if (txtestfrm) {
-        // The open one comes to the front, restored when minimised.
-        auto* sub = qobject_cast<QMdiSubWindow*>(txtestfrm->parentWidget());
-        if (sub && sub->isMinimized())
-            sub->showNormal();
-        if (sub && sub->mdiArea())
-            sub->mdiArea()->setActiveSubWindow(sub);
-        txtestfrm->raise();
+    // The open one comes to the front, restored when minimised.
+    if (BringToFront(txtestfrm))
         return;
-    }
     txtestfrm = new Ttxtestfrm; // opens itself as a child of the main window
     CentreOnMainWindow(txtestfrm);
 }
@@ -841,14 +830,7 @@ void Tterminaali::FormDeactivate()
 void Tterminaali::CloseSoon()
 {
     QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (QMdiSubWindow* sub = SubWindow())
-                sub->close();
-            else
-                close();
-        },
-        Qt::QueuedConnection);
+        this, [this] { CloseMdiWindow(this); }, Qt::QueuedConnection);
 }
 
 void Tterminaali::closeEvent(QCloseEvent* e)

@@ -2,6 +2,7 @@
 // the default font: no control's text is cut (each control is at least as
 // large as its text needs) and no control lies outside its window. A new
 // form joins the table in forms_data().
+#include "designer/arvotaulu.h"
 #include "designer/ominaisuus.h"
 #include "designer/piirtopohja.h"
 #include "designer/prj_ominaisuus.h"
@@ -270,13 +271,15 @@ void TestFormsFit::forms_data()
         return static_cast<QWidget*>(piirtopohja.data());
     });
     QTest::newRow("project properties") << Opener([] {
-        auto* d = new Tprj_ominaisuus(Pohjafrm);
+        Pohjafrm->OpenDrawingBoard(false);
+        auto* d = new Tprj_ominaisuus(piirtopohja.data(), Pohjafrm);
         d->setAttribute(Qt::WA_DeleteOnClose);
         d->show();
         return static_cast<QWidget*>(d);
     });
     QTest::newRow("security level") << Opener([] {
-        auto* d = new Tsuoja(Pohjafrm);
+        Pohjafrm->OpenDrawingBoard(true);
+        auto* d = new Tsuoja(piirtopohja.data(), Pohjafrm);
         d->setAttribute(Qt::WA_DeleteOnClose);
         d->show();
         return static_cast<QWidget*>(d);
@@ -286,6 +289,11 @@ void TestFormsFit::forms_data()
         d->setAttribute(Qt::WA_DeleteOnClose);
         d->show();
         return static_cast<QWidget*>(d);
+    });
+    QTest::newRow("property table") << Opener([] {
+        Pohjafrm->OpenDrawingBoard(false);
+        piirtopohja->Arvotaulu1Click();
+        return static_cast<QWidget*>(arvotaulu.data());
     });
     QTest::newRow("modem properties") << Opener([] {
         Pohjafrm->OpenDrawingBoard(true);

@@ -1,12 +1,15 @@
 // The board's route commands offscreen: Show route from the modem popup and
 // the Modem menu, the route table under the figure, its popup caption, and
 // the red mark of a changed table.
+#include "designer/configframe.h"
 #include "designer/kuvio.h"
 #include "designer/piirtopohja.h"
 #include "support/answerer.h"
 #include "ui_kuva.h"
 
+#include <QFile>
 #include <QListView>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -16,6 +19,7 @@ class TstRouteBoard : public QObject
 
     std::unique_ptr<RecordingAnswerer> answers_;
     QPointer<Tpiirtopohja> board_;
+    QTemporaryDir kmf_;
 
     Modem* Add(int x, int y, const QByteArray& terminal, Modem* parent)
     {
@@ -41,7 +45,7 @@ class TstRouteBoard : public QObject
         FigureOf(master)->ShowAsMaster();
         Add(100, 200, "300", master);
         Add(500, 200, "400", master);
-        board_->Routes.VirtualRouting = virtualRouting;
+        board_->Project.RoutingType = virtualRouting ? 1 : 0;
         board_->RoutesStale = true;
         board_->DrawNetwork();
     }
@@ -49,6 +53,15 @@ class TstRouteBoard : public QObject
     TKuvio* FigureOf(const Modem* m) const { return board_->FigureOf(m); }
 
 private slots:
+    void initTestCase()
+    {
+        QFile f(kmf_.filePath("rm100.kmf"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[test menu]\r\nt1=12|Battery\r\nt2=2|Two\r\n[testivaste 12]\r\na=100|Full\r\n");
+        f.close();
+        qputenv("KELVAT_KMF_DIR", kmf_.path().toLocal8Bit());
+    }
+
     void init() { answers_ = std::make_unique<RecordingAnswerer>(MsgAnswer::Yes); }
 
     void cleanup()
@@ -85,8 +98,7 @@ private slots:
         QVERIFY(list && list->isVisible());
         QCOMPARE(list->pos(), QPoint(x->GetX(), x->GetY() + 69));
         QCOMPARE(list->model()->rowCount(), 1);
-        QCOMPARE(list->model()->index(0, 0).data().toString(),
-                 QStringLiteral("00000064 <-> 0001"));
+        QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("00000064 <-> 0001"));
         // Wide enough for its lines: nothing clipped.
         const int text = list->fontMetrics().horizontalAdvance(QStringLiteral("00000064 <-> 0001"));
         QVERIFY(list->viewport()->width() > text);
@@ -134,6 +146,52 @@ private slots:
         board_->Reitit1Click();
         QCoreApplication::processEvents();
         QCOMPARE(board_->ModemList().size(), 2);
+    }
+
+    void theTestMenuIsHiddenAndListsTheTypesTests()
+    {
+        Network(false);
+        QMenu* menu = board_->Form()->Testnet1;
+        QCOMPARE(board_->MergedMenus().last(), menu);
+        QVERIFY(!menu->menuAction()->isVisible());
+        QVERIFY(!menu->isEnabled());
+        QCOMPARE(menu->actions().size(), 4);
+        QVERIFY(menu->actions()[2]->isSeparator());
+        QCOMPARE(board_->Form()->Ping1->statusTip(), QStringLiteral("Ping selected modem."));
+        QCOMPARE(board_->Form()->Selecttest1->statusTip(),
+                 QStringLiteral("Select which test to do."));
+        board_->Testnet1Click();
+        QVERIFY(!board_->Form()->Ping1->isEnabled());
+        for (Modem* m : board_->ModemList())
+            m->TypeFile = "rm100";
+        board_->ActiveModem = At(1);
+        board_->Testnet1Click();
+        QVERIFY(board_->Form()->Ping1->isEnabled());
+        QVERIFY(!board_->RoutesStale); // the routes were brought up to date
+        const QList<QAction*> items = board_->Form()->Selecttest1->actions();
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items[0]->text(), QStringLiteral("Battery"));
+        // Test 2 of the file is an additional test, not Ping All.
+        items[0]->trigger();
+        QCOMPARE(answers_->Texts(), QStringList{"Additional test 12"});
+        QVERIFY(!menu->isEnabled());
+        QCOMPARE(board_->TransferPhase, 9);
+        board_->TestAnswer(ConfigFrame::Build(9, ConfigFrame::ItemW('0', 100)));
+        QCOMPARE(answers_->Texts().last(), QStringLiteral("Noname\n\rBattery  Full"));
+        QVERIFY(menu->isEnabled());
+    }
+
+    void deletingTheTestedModemForgetsIt()
+    {
+        Network(false);
+        board_->ActiveModem = At(2);
+        board_->Testnet1Click();
+        board_->Ping1Click();
+        QCOMPARE(board_->Tests().TestedModem, At(2));
+        board_->CurrentModem = At(2);
+        board_->Poista1Click();
+        QCOMPARE(board_->Tests().TestedModem, nullptr);
+        QVERIFY(!board_->Tests().testivastetmr.isActive());
     }
 };
 

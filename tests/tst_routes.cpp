@@ -44,7 +44,7 @@ public:
     void Compute(bool virtualRouting)
     {
         net.RoutesStale = true;
-        routes.VirtualRouting = virtualRouting;
+        net.Project.RoutingType = virtualRouting ? 1 : 0;
         routes.Reitit1Click();
     }
 
@@ -68,10 +68,9 @@ private slots:
         QTest::newRow("chain master 2 5 9") << QByteArray("D") << QByteArray("2000 2 5 9 ");
         QTest::newRow("repeater") << QByteArray("R") << QByteArray("toistin");
         QTest::newRow("no parents") << QByteArray("L") << QByteArray("tyhja");
-        QTest::newRow("path ends at a parentless modem") << QByteArray("T")
-                                                         << QByteArray("55 40 41 ");
-        QTest::newRow("mobile follows mobile parents") << QByteArray("P")
-                                                       << QByteArray("66 2 30 ");
+        QTest::newRow("path ends at a parentless modem")
+            << QByteArray("T") << QByteArray("55 40 41 ");
+        QTest::newRow("mobile follows mobile parents") << QByteArray("P") << QByteArray("66 2 30 ");
     }
     void sourceRouteTexts()
     {
@@ -113,8 +112,7 @@ private slots:
         QVERIFY(!n["X"]->RouteListVisible()); // an address table starts hidden
         QVERIFY(n["X"]->HasRouteList());
         QCOMPARE(n["X"]->RouteText, QByteArray("300 "));
-        QCOMPARE(n["M"]->RouteListText(),
-                 QByteArray("0000012C <-> 0001\r\n00000190 <-> 0002\r\n"));
+        QCOMPARE(n["M"]->RouteListText(), QByteArray("0000012C <-> 0001\r\n00000190 <-> 0002\r\n"));
     }
 
     void virtualTablesAlongAChain()
@@ -133,11 +131,10 @@ private slots:
         QCOMPARE(n.Lines("B"), QStringList({"00000064 <-> 0005", "0002 <-> 0001"}));
         QVERIFY(n["B"]->RouteListVisible());
         // Counters carry on from path to path: A's own path starts at V = 4.
-        QCOMPARE(n.Lines("A"), QStringList({"00000064 <-> 0004", "0003 <-> 0002",
-                                            "0006 <-> 0005"}));
-        QCOMPARE(n.Lines("M"),
-                 QStringList({"00000005 <-> 0003", "00000001 <-> 0004", "00000002 <-> 0006",
-                              "00000009 <-> 0007"}));
+        QCOMPARE(n.Lines("A"),
+                 QStringList({"00000064 <-> 0004", "0003 <-> 0002", "0006 <-> 0005"}));
+        QCOMPARE(n.Lines("M"), QStringList({"00000005 <-> 0003", "00000001 <-> 0004",
+                                            "00000002 <-> 0006", "00000009 <-> 0007"}));
         QCOMPARE(n.Lines("E"), QStringList({"00000064 <-> 0007"}));
     }
 
@@ -147,7 +144,7 @@ private slots:
         n.AddMaster(1, "1F");
         n.Add("R", 2, "No address", "M")->NoAddress = true;
         n.Add("X", 3, "0xA0", "R");
-        n.routes.HexAddresses = true;
+        n.net.Project.AddressFormat = 1;
         n.Compute(true);
         // The master gets no entry for the repeater's own path.
         QCOMPARE(n.Lines("R"), QStringList({"0000001F <-> 0001", "0003 <-> 0002"}));
@@ -337,8 +334,7 @@ private slots:
     {
         // The senders refuse such lines instead of sending cut identifiers.
         QCOMPARE(RouteEntry({0x10000, 0xFFFF, false}).Text(), QByteArray("10000 <-> FFFF"));
-        QCOMPARE(RouteEntry({0xFFFFFFFF, 0x12345, true}).Text(),
-                 QByteArray("FFFFFFFF <-> 12345"));
+        QCOMPARE(RouteEntry({0xFFFFFFFF, 0x12345, true}).Text(), QByteArray("FFFFFFFF <-> 12345"));
         Modem m;
         m.AddSortedRouteLine(0xFFFF, 1);
         m.AddSortedRouteLine(0x10000, 1);
@@ -381,7 +377,7 @@ private slots:
         n.AddMaster(1, "100");
         n.Add("X", 7, "300", "M");
         n.Add("L", 9, "5");
-        n.routes.VirtualRouting = true;
+        n.net.Project.RoutingType = 1;
         n.net.RoutesStale = true;
         RecordingAnswerer answers;
         n.routes.ShowRoute(n["X"]);

@@ -1,0 +1,26 @@
+#pragma once
+// What every MDI child does with the frame it sits in: close it, let it be
+// freed once closed, bring it forward, centre it. A child standing on its own
+// (no frame, as in some tests) gets the same done to itself.
+class QMdiSubWindow;
+class QSize;
+class QWidget;
+
+// The MDI frame child sits in, or null.
+QMdiSubWindow* MdiFrame(const QWidget* child);
+
+// Closes child's frame, or child when it has none.
+void CloseMdiWindow(QWidget* child);
+
+// Child's frame (or child) is deleted once it has closed.
+void FreeOnClose(QWidget* child);
+
+// Brings window forward: in an MDI area its frame is restored when
+// minimised and made the active one; otherwise it is raised and activated.
+// False for null, true otherwise.
+bool BringToFront(QWidget* window);
+
+// Moves child's frame (or child) so that its centre is that of an area of
+// size over, whose top left corner is the frame's origin. In an area smaller
+// than the frame its left and top edges stay within reach (never below 0).
+void CentreIn(QWidget* child, const QSize& over);
