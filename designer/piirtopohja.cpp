@@ -1,4 +1,5 @@
 #include "designer/piirtopohja.h"
+#include "designer/piirtopohjatransfer.h"
 
 #include "designer/kuvacanvas.h"
 #include "designer/kuvio.h"
@@ -115,6 +116,9 @@ void Tpiirtopohja::ConnectCommands()
 
 void Tpiirtopohja::ConnectMenus()
 {
+    connect(ui->Laheta1, &QAction::triggered, this, &Tpiirtopohja::Lhetarvot1Click);
+    connect(ui->Laheta2, &QAction::triggered, this, &Tpiirtopohja::Transmitparrou1Click);
+    connect(ui->Vastaanota1, &QAction::triggered, this, &Tpiirtopohja::Haearvot1Click);
     connect(ui->Tiedosto1, &QMenu::aboutToShow, this, &Tpiirtopohja::FileMenuShow);
     connect(ui->Modeemi1, &QMenu::aboutToShow, this, &Tpiirtopohja::ModemMenuShow);
     connect(ui->Projekti1, &QMenu::aboutToShow, this, &Tpiirtopohja::ProjectMenuShow);
@@ -363,6 +367,9 @@ void Tpiirtopohja::DiscardFigure(TKuvio* figure)
 
 void Tpiirtopohja::ClearModems()
 {
+    // The transfer's modem goes with the others; so does the transfer.
+    if (transfer_)
+        transfer_->Transfer().Abort();
     for (TKuvio* figure : std::as_const(figures_))
         DiscardFigure(figure);
     figures_.clear();
@@ -455,7 +462,7 @@ void Tpiirtopohja::ModemPopupShow()
         ui->Nytreitti1->setText(shown ? QStringLiteral("&Hide route")
                                       : QStringLiteral("&Show route"));
     }
-    ui->Laheta2->setEnabled(true); // the board's port is closed between transfers
+    ui->Laheta2->setEnabled(!TransferActive); // only while the board's port is closed
 }
 
 void Tpiirtopohja::ModemMenuShow()
@@ -469,6 +476,8 @@ void Tpiirtopohja::ModemMenuShow()
         for (QAction* a : {ui->Poista2, ui->Ominaisuudet4, ui->Tulostaominaisuudet1, ui->Lataa1,
                            ui->Tallenna2, ui->Vastaanota1, ui->Laheta1})
             a->setEnabled(true);
+        for (QAction* a : {ui->Vastaanota1, ui->Laheta1})
+            a->setEnabled(!TransferActive);
         return;
     }
     ui->Poista2->setEnabled(Modems != nullptr);

@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <memory>
 
+class BoardTransfer;
+class ConfigTransfer;
 class KuvaCanvas;
 class QAction;
 class QMenu;
@@ -130,6 +132,14 @@ public:
     // One line in the status popup: mode 1 also starts its hide timer, mode
     // 2 also sets its caption from text.
     void ShowStatus(const QString& text, int mode);
+
+    // --- configuration transfer (piirtopohjatransfer.cpp)
+    void TransmitValues();
+    void Lhetarvot1Click() { TransmitValues(); }
+    void Transmitparrou1Click() { TransmitValues(); }
+    void Haearvot1Click();
+    // The transfer on the board's port, made at its first use.
+    ConfigTransfer& Transfer();
 
     // --- definition files
     // Fills the four type submenus from the definition folder.
@@ -261,6 +271,7 @@ private:
     void ModemPopupShow();
 
     std::unique_ptr<Ui::Tpiirtopohja> ui;
+    std::unique_ptr<BoardTransfer> transfer_;
     std::unique_ptr<NetTestHost> testHost_;
     std::unique_ptr<CNetTest> tests_;
     QByteArray testMenuBuiltFor_; // the type whose tests "&Select test" lists
