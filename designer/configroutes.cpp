@@ -30,8 +30,8 @@ bool ConfigTransfer::EncodeSourceRoute(const QByteArray& text, QByteArray& items
     const QList<QByteArray> words = text.simplified().split(' ');
     if (words.isEmpty() || words.first().isEmpty())
         return false;
-    uint32_t terminal = 0;
-    if (!listener_.AddressToInt(words.first(), terminal))
+    const AddressValue terminal = AddressToInt(words.first(), model_.Project);
+    if (!terminal.Valid || terminal.Value < 0)
         return false;
     QList<uint16_t> modems;
     for (int i = 1; i < words.size(); ++i) {
@@ -41,7 +41,7 @@ bool ConfigTransfer::EncodeSourceRoute(const QByteArray& text, QByteArray& items
             return false;
         modems.append(uint16_t(value));
     }
-    items = ItemN('0', terminal, modems);
+    items = ItemN('0', uint32_t(terminal.Value), modems);
     return !items.isEmpty(); // empty: more hops than the length byte can hold
 }
 
@@ -52,12 +52,16 @@ bool ConfigTransfer::EncodeVirtualRoute(const QByteArray& line, QByteArray& item
     if (arrow <= 0)
         return false;
     uint32_t first = 0, second = 0;
+    // The whole line must have its form: an identifier of five digits
+    // (beyond 0xFFFF) would otherwise be read as its first four.
     if (arrow >= 8) {
-        if (!Hex(t.left(8), 8, first) || !Hex(t.mid(13, 4), 4, second))
+        if (t.size() != 17 || t.mid(8, 5) != " <-> " || !Hex(t.left(8), 8, first)
+            || !Hex(t.mid(13, 4), 4, second))
             return false;
         items = ItemA('0', first) + ItemJ('0', uint16_t(second));
     } else {
-        if (!Hex(t.left(4), 4, first) || !Hex(t.mid(9, 4), 4, second))
+        if (t.size() != 13 || t.mid(4, 5) != " <-> " || !Hex(t.left(4), 4, first)
+            || !Hex(t.mid(9, 4), 4, second))
             return false;
         items = ItemJ('0', uint16_t(first)) + ItemJ('0', uint16_t(second));
     }
@@ -78,7 +82,7 @@ void ConfigTransfer::SendSourceRoutes(bool first)
     if (first) {
         RouteIndex = 0;
         RouteQueue.clear();
-        const bool mobiles = listener_.MobileRoutes();
+        const bool mobiles = model_.MobileRoutes;
         for (const Modem* m : model_.ModemList()) {
             if (m == model_.Master || (m->IsMobile && !mobiles))
                 continue;
@@ -110,8 +114,9 @@ void ConfigTransfer::SendVirtualRoutes(bool first)
     if (first) {
         RouteIndex = 0;
         RouteQueue.clear();
-        if (!modem_->IsMobile || listener_.MobileRoutes())
-            RouteQueue = listener_.RouteLines(*modem_);
+        if (!modem_->IsMobile || model_.MobileRoutes)
+            for (const RouteEntry& entry : modem_->RouteLines())
+                RouteQueue.append(entry.Text());
     }
     if (RouteIndex < RouteQueue.size()) {
         QByteArray items;

@@ -6,26 +6,6 @@
 
 using namespace ConfigFrame;
 
-bool TransferListener::AddressToInt(const QByteArray& text, uint32_t& value) const
-{
-    bool ok = false;
-    const qulonglong v = text.trimmed().toULongLong(&ok, Project().HexAddresses ? 16 : 10);
-    if (!ok || v > 0xFFFFFFFFull)
-        return false;
-    value = uint32_t(v);
-    return true;
-}
-
-bool TransferListener::HasRouteList(const Modem&) const
-{
-    return false;
-}
-
-QList<QByteArray> TransferListener::RouteLines(const Modem&) const
-{
-    return {};
-}
-
 ConfigTransfer::ConfigTransfer(ModemNetwork& model, TransferPort& port, TransferListener& listener,
                                QObject* parent)
     : QObject(parent), model_(model), port_(port), listener_(listener)
@@ -181,13 +161,15 @@ void ConfigTransfer::SaveParametersToEeprom()
 
 void ConfigTransfer::SendProtocolInfo()
 {
-    const TransferProject p = listener_.Project();
-    if (p.AddressType < 0 || p.AddressType > 2 || p.NetworkId.size() > 8
-        || p.NetworkId.contains('\0')) {
+    const ProjectRecord& p = model_.Project;
+    // A protocol text that no list item has (read from a file) has no index.
+    const int addressType = p.ProtocolIndex();
+    if (addressType < 0 || addressType >= ProjectRecord::ProtocolCount
+        || p.NetworkId.size() > ProjectRecord::NetworkIdLimit || p.NetworkId.contains('\0')) {
         ProtocolError();
         return;
     }
-    Queue(ProtocolInfoRequest(uint8_t(p.AddressType), p.VirtualRouting ? 1 : 0,
+    Queue(ProtocolInfoRequest(uint8_t(addressType), IsVirtualRouting(p) ? 1 : 0,
                               modem_->ModemAddress, p.NetworkId));
     Status(QStringLiteral("Send protocol info to modem"));
 }
@@ -201,7 +183,7 @@ void ConfigTransfer::ProtocolError()
 
 void ConfigTransfer::SendAddressOffsetLength()
 {
-    const TransferProject p = listener_.Project();
+    const ProjectRecord& p = model_.Project;
     Queue(OffsetLengthRequest(uint8_t(p.Offset), uint8_t(p.Length)));
     Status(QStringLiteral("Send M (offset) and N (length) info to modem"));
 }
@@ -298,6 +280,11 @@ void ConfigTransfer::HandleFrame(const QByteArray& frame)
     }
     if (!modem_)
         return; // a test on a port that no transfer of ours opened
+    if (!model_.Contains(modem_)) {
+        // Its modem is gone; nothing of the answer may be written anywhere.
+        End();
+        return;
+    }
     switch (command) {
     case NormalState:
         Status(QStringLiteral("Modem to normal state response"));
@@ -353,7 +340,7 @@ void ConfigTransfer::HandleFrame(const QByteArray& frame)
         SendNormalState();
         if (modem_->Highlight) {
             // Its changed route table is in the modem now.
-            modem_->Highlight = false;
+            modem_->SetHighlight(false);
             listener_.ModemChanged(modem_);
         }
         return;
@@ -404,7 +391,7 @@ void ConfigTransfer::HandleRemoteAnswer(const QByteArray& frame, bool checkModem
         SendFactoryParameters();
         break;
     case 5:
-        if (listener_.Project().VirtualRouting)
+        if (IsVirtualRouting(model_.Project))
             SendVirtualRoutes(true);
         else
             SendSourceRoutes(true);
@@ -539,8 +526,8 @@ void ConfigTransfer::HandleSaveAnswer(const QByteArray& frame)
     }
     if (model_.SingleMode) {
         SendNormalState();
-    } else if (listener_.Project().VirtualRouting) {
-        if (listener_.HasRouteList(*modem_))
+    } else if (IsVirtualRouting(model_.Project)) {
+        if (modem_->HasRouteList())
             SendVirtualRoutes(true);
         else
             SendNormalState();

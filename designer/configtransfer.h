@@ -33,17 +33,8 @@ public:
     virtual void Write(const QByteArray& frame) = 0;
 };
 
-// The project's properties that go into the protocol information.
-struct TransferProject {
-    int AddressType = 0; // 0 "User Defined", 1 "IEC60870-5-101", 2 "RP570 / 571"
-    bool VirtualRouting = false;
-    QByteArray NetworkId;
-    int Offset = 0; // address offset M
-    int Length = 1; // address length N
-    bool HexAddresses = false;
-};
-
-// What the transfer needs of the board besides the model and the port.
+// What the transfer needs of the board besides the model (which holds the
+// project record, the security level and the mobile-route flag) and the port.
 class TransferListener
 {
 public:
@@ -51,17 +42,8 @@ public:
     // One line in the status popup; mode 1 starts its hide timer, mode 2 also
     // sets its caption from text.
     virtual void ShowStatus(const QString& text, int mode) = 0;
-    virtual TransferProject Project() const { return TransferProject(); }
-    // A terminal address text as a number; false when it is not a 32-bit
-    // number in the project's address format. The text is left as it is.
-    virtual bool AddressToInt(const QByteArray& text, uint32_t& value) const;
     // Brings the routes up to date; false when that stopped on an error.
     virtual bool UpdateRoutes() { return true; }
-    // "&Mobile routes" is checked.
-    virtual bool MobileRoutes() const { return false; }
-    // The modem's virtual route table, line by line; none without a table.
-    virtual bool HasRouteList(const Modem& modem) const;
-    virtual QList<QByteArray> RouteLines(const Modem& modem) const;
     // The properties dialog: show modem (rebuilt, or as it stands), hide it,
     // and put a value the modem refused into the control at index, in red.
     virtual void ShowProperties(Modem* modem, bool rebuild) { (void)modem, (void)rebuild; }

@@ -1,4 +1,5 @@
 #include "designer/piirtopohja.h"
+#include "designer/piirtopohjatransfer.h"
 
 #include "designer/kuvacanvas.h"
 #include "designer/kuvio.h"
@@ -14,6 +15,7 @@
 #include "ui_kuva.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -114,6 +116,9 @@ void Tpiirtopohja::ConnectCommands()
 
 void Tpiirtopohja::ConnectMenus()
 {
+    connect(ui->Laheta1, &QAction::triggered, this, &Tpiirtopohja::Lhetarvot1Click);
+    connect(ui->Laheta2, &QAction::triggered, this, &Tpiirtopohja::Transmitparrou1Click);
+    connect(ui->Vastaanota1, &QAction::triggered, this, &Tpiirtopohja::Haearvot1Click);
     connect(ui->Tiedosto1, &QMenu::aboutToShow, this, &Tpiirtopohja::FileMenuShow);
     connect(ui->Modeemi1, &QMenu::aboutToShow, this, &Tpiirtopohja::ModemMenuShow);
     connect(ui->Projekti1, &QMenu::aboutToShow, this, &Tpiirtopohja::ProjectMenuShow);
@@ -188,6 +193,11 @@ bool Tpiirtopohja::event(QEvent* e)
             return true;
         }
     }
+    // A Ctrl key on its way to the menus' shortcuts: Connect, Copy and the
+    // like must be enabled or not as the menus would show them now.
+    if (e->type() == QEvent::ShortcutOverride &&
+        (static_cast<QKeyEvent*>(e)->modifiers() & Qt::ControlModifier))
+        UpdateCommandStates();
     return QMainWindow::event(e);
 }
 
@@ -195,9 +205,9 @@ void Tpiirtopohja::CreateCompanionForms()
 {
     // Owned by the board rather than the application, so that no dialog
     // outlives the board whose modems it points at.
-    prj_ominaisuus = new Tprj_ominaisuus(nullptr);
+    prj_ominaisuus = new Tprj_ominaisuus(this);
     ominaisuus = new Tominaisuus(this);
-    suoja = new Tsuoja(nullptr);
+    suoja = new Tsuoja(this);
     companions_[0] = prj_ominaisuus.data();
     companions_[1] = ominaisuus.data();
     companions_[2] = suoja.data();
@@ -273,6 +283,23 @@ void Tpiirtopohja::NewClick()
         SetSingleCaption();
 }
 
+void Tpiirtopohja::SetProjectName(const QByteArray& name)
+{
+    ProjectFileName = name + ".kpf";
+    setWindowTitle(QStringLiteral("Project: ") + FromCp1252(name) + QStringLiteral(" | file: ") +
+                   FromCp1252(ProjectFileName));
+    Named = false;
+}
+
+void Tpiirtopohja::SetMobileRoutesAllowed(bool allowed, bool uncheck)
+{
+    ui->MobileRoutes1->setEnabled(allowed);
+    if (!allowed && uncheck) {
+        SetMobileRoutes(false);
+        Redraw();
+    }
+}
+
 bool Tpiirtopohja::CanCloseForExit()
 {
     if (!QuerySaveChanges())
@@ -340,6 +367,9 @@ void Tpiirtopohja::DiscardFigure(TKuvio* figure)
 
 void Tpiirtopohja::ClearModems()
 {
+    // The transfer's modem goes with the others; so does the transfer.
+    if (transfer_)
+        transfer_->Transfer().Abort();
     for (TKuvio* figure : std::as_const(figures_))
         DiscardFigure(figure);
     figures_.clear();
@@ -432,7 +462,7 @@ void Tpiirtopohja::ModemPopupShow()
         ui->Nytreitti1->setText(shown ? QStringLiteral("&Hide route")
                                       : QStringLiteral("&Show route"));
     }
-    ui->Laheta2->setEnabled(true); // the board's port is closed between transfers
+    ui->Laheta2->setEnabled(!TransferActive); // only while the board's port is closed
 }
 
 void Tpiirtopohja::ModemMenuShow()
@@ -446,6 +476,8 @@ void Tpiirtopohja::ModemMenuShow()
         for (QAction* a : {ui->Poista2, ui->Ominaisuudet4, ui->Tulostaominaisuudet1, ui->Lataa1,
                            ui->Tallenna2, ui->Vastaanota1, ui->Laheta1})
             a->setEnabled(true);
+        for (QAction* a : {ui->Vastaanota1, ui->Laheta1})
+            a->setEnabled(!TransferActive);
         return;
     }
     ui->Poista2->setEnabled(Modems != nullptr);
@@ -454,6 +486,12 @@ void Tpiirtopohja::ModemMenuShow()
         a->setEnabled(false);
     if (!Modems || SingleMode)
         ui->Yhdist1->setEnabled(false);
+}
+
+void Tpiirtopohja::UpdateCommandStates()
+{
+    ModemMenuShow();
+    ProjectMenuShow();
 }
 
 void Tpiirtopohja::ShowBoardPopup(QPoint globalPos)

@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <memory>
 
+class BoardTransfer;
+class ConfigTransfer;
 class KuvaCanvas;
 class QAction;
 class QMenu;
@@ -62,6 +64,12 @@ public:
     bool MobileRoutesMode() const;
     // Sets the mode and the item's check mark; draws nothing.
     void SetMobileRoutes(bool on);
+    // "&Mobile routes" enabled (source routing) or disabled; uncheck also
+    // turns a disabled mode off and redraws the board.
+    void SetMobileRoutesAllowed(bool allowed, bool uncheck);
+    // A new project's name: the file name is name + ".kpf" (not yet chosen
+    // by the user, so the next Save asks), and the caption names both.
+    void SetProjectName(const QByteArray& name);
 
     // --- the question about unsaved changes and the board's commands
     // With unsaved changes asks "Save changes ??"; false on Cancel (and when
@@ -124,6 +132,14 @@ public:
     // One line in the status popup: mode 1 also starts its hide timer, mode
     // 2 also sets its caption from text.
     void ShowStatus(const QString& text, int mode);
+
+    // --- configuration transfer (piirtopohjatransfer.cpp)
+    void TransmitValues();
+    void Lhetarvot1Click() { TransmitValues(); }
+    void Transmitparrou1Click() { TransmitValues(); }
+    void Haearvot1Click();
+    // The transfer on the board's port, made at its first use.
+    ConfigTransfer& Transfer();
 
     // --- definition files
     // Fills the four type submenus from the definition folder.
@@ -246,10 +262,16 @@ private:
     void FileMenuShow();
     void ModemMenuShow();
     void ProjectMenuShow();
+    // The menus' enabled states by the rules of their openings. Other code
+    // sets the board's fields directly, so the states are brought up to date
+    // whenever they are used: when a menu opens and before a key is matched
+    // against the menus' shortcuts.
+    void UpdateCommandStates();
     void BoardPopupShow();
     void ModemPopupShow();
 
     std::unique_ptr<Ui::Tpiirtopohja> ui;
+    std::unique_ptr<BoardTransfer> transfer_;
     std::unique_ptr<NetTestHost> testHost_;
     std::unique_ptr<CNetTest> tests_;
     QByteArray testMenuBuiltFor_; // the type whose tests "&Select test" lists

@@ -9,6 +9,12 @@ Tinfo* info = nullptr;
 Tinfo::Tinfo(QWidget* parent) : QDialog(parent), ui(new Ui::Tinfo)
 {
     ui->setupUi(this);
+    // The form's fonts are sized in pixels, which the form file cannot say.
+    QFont font(QStringLiteral("Courier New"));
+    font.setPixelSize(13);
+    setFont(font);
+    font.setPixelSize(11);
+    ui->infot->setFont(font);
     setFixedSize(size());
     infot = ui->infot;
     PiilotaTmr = new QTimer(this);

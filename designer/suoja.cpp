@@ -1,13 +1,136 @@
 #include "designer/suoja.h"
 
+#include "designer/ominaisuus.h"
+#include "designer/piirtopohja.h"
+#include "platform/message.h"
+#include "platform/settings.h"
 #include "ui_suojafrm.h"
 
 QPointer<Tsuoja> suoja;
 
-Tsuoja::Tsuoja(QWidget* parent) : QDialog(parent), ui(new Ui::Tsuoja)
+Tsuoja::Tsuoja(Tpiirtopohja* board, QWidget* parent)
+    : QDialog(parent), ui(new Ui::Tsuoja), board_(board)
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    connect(ui->taso_0, &QRadioButton::clicked, this, &Tsuoja::taso_0Click);
+    connect(ui->taso_5, &QRadioButton::clicked, this, &Tsuoja::taso_5Click);
+    connect(ui->taso_9, &QRadioButton::clicked, this, &Tsuoja::taso_9Click);
+    connect(ui->ok, &QPushButton::clicked, this, &Tsuoja::okClick);
+    connect(ui->pois, &QPushButton::clicked, this, &Tsuoja::poisClick);
+    // Texts may need more room than the form's 182 by 200 pixels.
+    setFixedSize(sizeHint().expandedTo(size()));
 }
 
 Tsuoja::~Tsuoja() = default;
+
+int Tsuoja::Level() const
+{
+    return board_ ? board_->SecurityLevel : 0;
+}
+
+bool Tsuoja::FactoryMode() const
+{
+    return board_ && board_->FactoryMode();
+}
+
+QRadioButton* Tsuoja::LevelButton(int level) const
+{
+    return level == 9 ? ui->taso_9 : level == 5 ? ui->taso_5 : ui->taso_0;
+}
+
+void Tsuoja::PasswordEnabled(bool on)
+{
+    ui->Label1->setEnabled(on);
+    ui->salasana->setEnabled(on);
+    if (on)
+        ui->salasana->setFocus();
+}
+
+void Tsuoja::taso_0Click()
+{
+    PasswordEnabled(false);
+}
+
+void Tsuoja::taso_5Click()
+{
+    PasswordEnabled(true);
+}
+
+void Tsuoja::taso_9Click()
+{
+    PasswordEnabled(true);
+}
+
+void Tsuoja::showEvent(QShowEvent* e)
+{
+    ui->salasana->clear();
+    const bool factory = FactoryMode();
+    ui->taso_9->setVisible(factory);
+    ui->taso_9->setEnabled(factory);
+    QDialog::showEvent(e);
+    FormActivate();
+}
+
+bool Tsuoja::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QDialog::event(e);
+}
+
+void Tsuoja::FormActivate()
+{
+    QRadioButton* button = LevelButton(Level());
+    if (!button->isChecked()) {
+        button->setChecked(true);
+        (Level() == 0 ? taso_0Click() : PasswordEnabled(true));
+    }
+    if (Level() != 0)
+        ui->salasana->setFocus();
+}
+
+bool Tsuoja::PasswordMatches(int level) const
+{
+    const QString key = level == 9 ? QStringLiteral("Level9Password")
+                                   : QStringLiteral("Level5Password");
+    return MatchesLevelPassword(key, ui->salasana->text());
+}
+
+void Tsuoja::okClick()
+{
+    bool accepted = true;
+    int level = 0;
+    // Level 9 also needs factory mode, whatever button is checked.
+    const int chosen = ui->taso_5->isChecked()                   ? 5
+                       : ui->taso_9->isChecked() && FactoryMode() ? 9
+                                                                  : 0;
+    if (chosen != 0) {
+        if (PasswordMatches(chosen)) {
+            level = chosen;
+        } else {
+            accepted = false;
+        }
+    }
+    ui->salasana->clear();
+    if (board_)
+        board_->SecurityLevel = level;
+    if (!accepted) {
+        ShowMessage(QStringLiteral("Wrong password !!"));
+        ui->salasana->setFocus();
+        return;
+    }
+    hide();
+    if (ominaisuus && ominaisuus->isVisible() && ominaisuus->Modem)
+        ominaisuus->ShowModem(ominaisuus->Modem);
+}
+
+void Tsuoja::poisClick()
+{
+    hide();
+}
+
+void Tsuoja::reject()
+{
+    poisClick();
+}

@@ -64,21 +64,37 @@ QString InstallSetting(const QString& section, const QString& key)
     return IniFile(InstallSettingsPath()).ReadString(section, key, QString());
 }
 
-bool MatchesAccessWord(const QString& key, const QString& word)
+namespace {
+// True when the installation file keeps under [Access] key the salted hash
+// of bytes, as "sha256:<salt>:<hex of sha256(salt + bytes)>".
+bool MatchesSaltedHash(const QString& key, const QByteArray& bytes)
 {
     const QStringList parts = InstallSetting(QStringLiteral("Access"), key).split(QLatin1Char(':'));
-    if (parts.size() != 3 || parts[0] != QLatin1String("sha256") || word.isEmpty())
+    if (parts.size() != 3 || parts[0] != QLatin1String("sha256"))
         return false;
     const QByteArray expected = QByteArray::fromHex(parts[2].toLatin1());
     if (expected.size() != 32)
         return false;
-    const QByteArray digest = QCryptographicHash::hash(
-        parts[1].toUtf8() + ToCp1252(word.toLower()), QCryptographicHash::Sha256);
+    const QByteArray digest =
+        QCryptographicHash::hash(parts[1].toUtf8() + bytes, QCryptographicHash::Sha256);
     // Compare every byte so the time taken says nothing about the word.
     unsigned char diff = 0;
     for (int i = 0; i < 32; ++i)
         diff |= static_cast<unsigned char>(digest[i] ^ expected[i]);
     return diff == 0;
+}
+}  // namespace
+
+bool MatchesAccessWord(const QString& key, const QString& word)
+{
+    return !word.isEmpty() && MatchesSaltedHash(key, ToCp1252(word.toLower()));
+}
+
+bool MatchesLevelPassword(const QString& key, const QString& password)
+{
+    // A character outside the code page could otherwise pass as '?'.
+    const QByteArray bytes = ToCp1252(password);
+    return !password.isEmpty() && FromCp1252(bytes) == password && MatchesSaltedHash(key, bytes);
 }
 
 QString ComDevicePath(int n)

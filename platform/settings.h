@@ -25,6 +25,12 @@ QString InstallSetting(const QString& section, const QString& key);
 // malformed entry matches nothing.
 bool MatchesAccessWord(const QString& key, const QString& word);
 
+// The same for a security level's password, compared exactly (letter case
+// counts): the entry holds the hash of salt + the password as typed. An
+// empty password, an unset entry and a password with characters outside
+// Windows-1252 match nothing.
+bool MatchesLevelPassword(const QString& key, const QString& password);
+
 // The device behind "COMn": [Ports] COMn=<path> of the program ini file, else
 // /dev/ttyS<n-1>.
 QString ComDevicePath(int n);

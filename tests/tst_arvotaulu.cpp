@@ -6,6 +6,7 @@
 #include "designer/boardprint.h"
 #include "designer/ominaisuus.h"
 #include "designer/piirtopohja.h"
+#include "designer/printchoice.h"
 #include "shell/pohja.h"
 #include "support/answerer.h"
 #include "support/testfiles.h"
@@ -15,6 +16,7 @@
 
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -271,6 +273,23 @@ private slots:
         QTRY_VERIFY(main->ShownMenus().contains(t->Form()->Edit1));
         QCOMPARE(t->TabCount(), 2);
         QVERIFY(t->width() >= 600 && t->height() >= 400);
+
+        // The print command asks for the printer first; a job that cannot
+        // start is reported, one that can prints.
+        QString output = dir.filePath("no/folder/x.pdf");
+        SetPrinterChooser([&output](QPrinter* p) {
+            p->setOutputFormat(QPrinter::PdfFormat);
+            p->setOutputFileName(output);
+            return true;
+        });
+        t->Form()->PrintProTable1->trigger();
+        QCOMPARE(answers_->Texts().size(), 1);
+        QVERIFY(answers_->Texts()[0].contains(QLatin1String("could not be started")));
+        output = dir.filePath("table.pdf");
+        t->Form()->PrintProTable1->trigger();
+        QCOMPARE(answers_->Texts().size(), 1);
+        QVERIFY(QFileInfo(output).size() > 0);
+        SetPrinterChooser({});
         t->Form()->Closeprotable1->trigger();
         QTRY_VERIFY(t.isNull());
         QVERIFY(boardWindow->isMaximized());

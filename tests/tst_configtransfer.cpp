@@ -42,11 +42,7 @@ public:
         if (mode == 2)
             caption = text;
     }
-    TransferProject Project() const override { return project; }
     bool UpdateRoutes() override { return routesOk; }
-    bool MobileRoutes() const override { return mobiles; }
-    bool HasRouteList(const Modem& m) const override { return tables.contains(&m); }
-    QList<QByteArray> RouteLines(const Modem& m) const override { return tables.value(&m); }
     void ShowProperties(Modem*, bool rebuild) override { shown << (rebuild ? "rebuilt" : "as is"); }
     void ShowReceivedValue(char type, char cls, const QByteArray& value, int index) override
     {
@@ -55,10 +51,7 @@ public:
 
     QStringList lines, hideTimerLines, shown, red;
     QString caption;
-    TransferProject project;
     bool routesOk = true;
-    bool mobiles = false;
-    QHash<const Modem*, QList<QByteArray>> tables;
 };
 
 // The modem's parameter list as its definition file would give it.
@@ -361,11 +354,13 @@ private slots:
         net.ActiveModem = target;
 
         Recorder board;
-        board.project.VirtualRouting = setup & Virtual;
-        board.project.NetworkId = "NET1";
-        board.project.AddressType = 1;
-        if (!(setup & NoRoutes))
-            board.tables[a] = {"00000064 <-> 0001", setup & BadRoute ? "0003 <-> 00G2" : "0003 <-> 0002"};
+        net.Project.RoutingType = setup & Virtual ? 1 : 0;
+        net.Project.NetworkId = "NET1";
+        net.Project.SetProtocolIndex(ProjectRecord::Iec60870);
+        if (!(setup & NoRoutes)) {
+            a->AddRouteLine(0x64, 1);
+            a->AddSortedRouteLine(3, setup & BadRoute ? 0x10002 : 2);
+        }
 
         TCommPort port;
         port.SetPortin_nro(TCommPort::COM1);
@@ -465,9 +460,10 @@ private slots:
         QTest::newRow("2000 via 2, 5 to 9")
             << false << QByteArray(" 2000 2 5 9 ") << RouteN(2000, {2, 5, 9});
         QTest::newRow("largest terminal address")
-            << false << QByteArray("4294967295 7") << RouteN(0xFFFFFFFFu, {7});
+            << false << QByteArray("2147483647 7") << RouteN(0x7FFFFFFFu, {7});
         QTest::newRow("terminal address beyond 32 bits") << false << QByteArray("4294967296 7")
                                                          << QByteArray();
+        QTest::newRow("negative terminal address") << false << QByteArray("-5 7") << QByteArray();
         QTest::newRow("word not decimal") << false << QByteArray("300 7x") << QByteArray();
         QTest::newRow("modem address above 16 bits") << false << QByteArray("300 65536")
                                                      << QByteArray();
@@ -481,6 +477,10 @@ private slots:
         QTest::newRow("address not hexadecimal") << true << QByteArray("0000012X <-> 0001")
                                                  << QByteArray();
         QTest::newRow("identifier too short") << true << QByteArray("0003 <-> 002") << QByteArray();
+        QTest::newRow("identifier above 0xFFFF") << true << QByteArray("00000064 <-> 10000")
+                                                 << QByteArray();
+        QTest::newRow("hop identifier above 0xFFFF") << true << QByteArray("10000 <-> 0002")
+                                                     << QByteArray();
         QTest::newRow("no arrow") << true << QByteArray("0003 0002") << QByteArray();
     }
     void routeEncoding()

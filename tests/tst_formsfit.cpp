@@ -271,13 +271,15 @@ void TestFormsFit::forms_data()
         return static_cast<QWidget*>(piirtopohja.data());
     });
     QTest::newRow("project properties") << Opener([] {
-        auto* d = new Tprj_ominaisuus(Pohjafrm);
+        Pohjafrm->OpenDrawingBoard(false);
+        auto* d = new Tprj_ominaisuus(piirtopohja.data(), Pohjafrm);
         d->setAttribute(Qt::WA_DeleteOnClose);
         d->show();
         return static_cast<QWidget*>(d);
     });
     QTest::newRow("security level") << Opener([] {
-        auto* d = new Tsuoja(Pohjafrm);
+        Pohjafrm->OpenDrawingBoard(true);
+        auto* d = new Tsuoja(piirtopohja.data(), Pohjafrm);
         d->setAttribute(Qt::WA_DeleteOnClose);
         d->show();
         return static_cast<QWidget*>(d);

@@ -129,7 +129,7 @@ private slots:
     {
         Tpiirtopohja* b = Open(false);
         QCOMPARE(piirtopohja.data(), b);
-        QCOMPARE(b->windowTitle(), QStringLiteral("Projekti:"));
+        QCOMPARE(b->windowTitle(), QStringLiteral("Project: noname"));
         QVERIFY(prj_ominaisuus && ominaisuus && suoja);
         // No latest file: New ran and showed the project properties.
         QTRY_VERIFY(prj_ominaisuus->isVisible());

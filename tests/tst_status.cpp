@@ -18,6 +18,9 @@ private slots:
         QCOMPARE(popup.windowTitle(), QString("Info transferer status"));
         QVERIFY(!popup.isVisible());
         QCOMPARE(popup.infot->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(popup.font().pixelSize(), 13);
+        QCOMPARE(popup.infot->font().pixelSize(), 11);
+        QCOMPARE(popup.size(), QSize(321, 214));
         QCOMPARE(popup.PiilotaTmr->interval(), 2000);
         QVERIFY(!popup.PiilotaTmr->isActive());
 

@@ -425,6 +425,10 @@ void ConfigModemSim::Answer(int command, const QByteArray& items)
     if (config_.answerDelayMs > 0)
         WaitUntil(std::max(rxFree_, NowNs()) + int64_t(config_.answerDelayMs) * 1000000);
     const QByteArray line = config_.prefix + frame;
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        report_.sentBytes += int(line.size());
+    }
     const int pieces = std::max(1, std::min(config_.pieces, int(line.size())));
     const int step = int(line.size()) / pieces;
     for (int i = 0; i < pieces; ++i) {

@@ -94,6 +94,7 @@ public:
         QList<int> commands;            // their commands, in order
         int badFrames = 0;              // requests with a wrong CRC
         int answers = 0;                // answers sent
+        int sentBytes = 0;              // bytes of all answers, junk included
         bool remote = false;
         QList<SimParameter> parameters;
         QList<SimParameter> factory;

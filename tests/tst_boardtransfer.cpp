@@ -1,0 +1,125 @@
+// The board's Transmit values and Receive values: the menu items run the
+// transfer on the board's port against the simulated modem, the status
+// popup shows its lines, and the commands are off while it runs.
+#include "configmodemsim.h"
+#include "designer/configtransfer.h"
+#include "designer/piirtopohja.h"
+#include "designer/status.h"
+#include "support/answerer.h"
+#include "support/pty.h"
+#include "support/tempprogramini.h"
+#include "ui_kuva.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+namespace
+{
+const QList<SimParameter> kNodes = {{'B', '0', "5"}, {'R', '1', "1"},   {'B', '5', "3"},
+                                    {'W', '0', "300"}, {'S', '0', "abc"}, {'M', '0', "1"},
+                                    {'B', '9', "7"}};
+} // namespace
+
+class TstBoardTransfer : public QObject
+{
+    Q_OBJECT
+
+    TempProgramIni ini_;
+
+    QTemporaryDir kmf_;
+
+    // A modem of the rm100 type, whose definition file the properties
+    // dialog reads when the transfer shows it.
+    static Modem* AddModem(Tpiirtopohja& board)
+    {
+        Modem* m = board.MakeModem(40, 40);
+        m->Name = "Field 1";
+        m->TypeFile = "rm100";
+        m->TypeName = "RM100";
+        m->Version = 3;
+        m->Settings = "9600,8,N,1"; // a pseudo-terminal takes no parity
+        for (const SimParameter& p : kNodes)
+            m->SetParameter(p.Kind, p.Class, p.Value, 1, true);
+        board.Append(m);
+        board.ActiveModem = m;
+        return m;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        info = new Tinfo;
+        QVERIFY(QFile::copy(qEnvironmentVariable("KELVAT_TEST_DATA") + "/kmf/rm100.kmf",
+                            kmf_.filePath("rm100.kmf")));
+        qputenv("KELVAT_KMF_DIR", kmf_.path().toLocal8Bit());
+    }
+    void cleanupTestCase() { delete info; }
+
+    void transmitAndReceiveFromTheMenus()
+    {
+        ConfigModemSimConfig config;
+        config.typeText = "RM100/test";
+        config.parameters = kNodes.mid(0, 6);
+        config.parameters[0].Value = "9";
+        ConfigModemSim sim(config);
+        QVERIFY(ini_.MapCom(1, sim.SlavePath()));
+        sim.Start();
+        RecordingAnswerer answers;
+        auto* board = new Tpiirtopohja(true);
+        Modem* m = AddModem(*board);
+
+        board->Form()->Laheta1->trigger();
+        QVERIFY(board->TransferActive);
+        emit board->Form()->Modeemi1->aboutToShow();
+        QVERIFY(!board->Form()->Laheta1->isEnabled());
+        QVERIFY(!board->Form()->Vastaanota1->isEnabled());
+        QVERIFY(SpinUntil([&] { return !board->TransferActive; }, 10000));
+        QCOMPARE(sim.CommandTrail(), QString("1 2 6 0"));
+        QCOMPARE(info->windowTitle(), QString("Transfering values to Field 1. Status info..."));
+        QCOMPARE(info->infot->toPlainText().split('\n'),
+                 QStringList({"Opening port", "Turn modem to remotestate", "Field 1",
+                              "Modem turned to remote state response", "Parameters send to modem",
+                              "Parameter request response", "Save parameters to modem",
+                              "Parameter saved to eeprom response", "Turn modem to normalstate",
+                              "Modem to normal state response", "Serial port closed"}));
+        emit board->Form()->Modeemi1->aboutToShow();
+        QVERIFY(board->Form()->Laheta1->isEnabled());
+
+        board->Form()->Vastaanota1->trigger();
+        QVERIFY(SpinUntil([&] { return !board->TransferActive; }, 10000));
+        sim.Stop();
+        QCOMPARE(sim.CommandTrail(), QString("1 2 6 0 1 3 0"));
+        QCOMPARE(m->Parameters()[0].Value, QByteArray("5")); // the modem took the board's values
+        QVERIFY(board->Modified);
+        QCOMPARE(answers.Texts(), QStringList());
+        delete board;
+    }
+
+    // Closing the board mid-transfer closes its port; nothing runs on.
+    void closingTheBoardEndsTheTransfer()
+    {
+        ConfigModemSimConfig config;
+        config.fault = ConfigModemSimConfig::Fault::Silent;
+        ConfigModemSim sim(config);
+        QVERIFY(ini_.MapCom(1, sim.SlavePath()));
+        sim.Start();
+        RecordingAnswerer answers;
+        auto* board = new Tpiirtopohja(true);
+        AddModem(*board);
+        board->Transfer().SetAnswerTimeout(300);
+        board->Form()->Laheta1->trigger();
+        QVERIFY(board->TransferActive);
+        QVERIFY(SpinUntil([&] { return sim.CommandTrail() == "1"; }, 5000));
+        delete board;
+        SpinEvents(600); // past the answer time: no message comes
+        sim.Stop();
+        QCOMPARE(sim.CommandTrail(), QString("1"));
+        QCOMPARE(answers.Texts(), QStringList());
+    }
+};
+
+QTEST_MAIN(TstBoardTransfer)
+#include "tst_boardtransfer.moc"
