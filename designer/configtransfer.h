@@ -104,7 +104,7 @@ public:
     void SendVirtualRoutes(bool first);
 
     // The answer timer's handler.
-    void tilasiirtoTimer();
+    void tilasiirtoTimer(); // the transfer's answer timer
 
     // Encodes one source route text ("2000 2 5 9") as the items of its frame;
     // false when a word is not a number or the route is too long.

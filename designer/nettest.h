@@ -65,7 +65,7 @@ public:
     void AdditionalTestClick(int test);
     // Every complete answer frame of command 9 with a valid CRC.
     void TestAnswer(const QByteArray& frame);
-    void testivastetmrTimer();
+    void testivastetmrTimer(); // the test answer timer
     // The board deletes modem (or every modem, with null): no test may
     // refer to it afterwards.
     void ModemDeleted(const Modem* modem);

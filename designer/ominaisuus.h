@@ -55,7 +55,7 @@ public:
 
     // Handlers.
     void okClick();
-    void poisClick();
+    void poisClick(); // button "Cancel"
     void no_addressClick();
 
     // The modem shown; null at creation.

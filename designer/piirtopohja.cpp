@@ -16,6 +16,7 @@
 #include "ui_kuva.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -201,6 +202,11 @@ bool Tpiirtopohja::event(QEvent* e)
             return true;
         }
     }
+    // A Ctrl key on its way to the menus' shortcuts: Connect, Copy and the
+    // like must be enabled or not as the menus would show them now.
+    if (e->type() == QEvent::ShortcutOverride &&
+        (static_cast<QKeyEvent*>(e)->modifiers() & Qt::ControlModifier))
+        UpdateCommandStates();
     return QMainWindow::event(e);
 }
 
@@ -476,6 +482,12 @@ void Tpiirtopohja::ModemMenuShow()
         a->setEnabled(false);
     if (!Modems || SingleMode)
         ui->Yhdist1->setEnabled(false);
+}
+
+void Tpiirtopohja::UpdateCommandStates()
+{
+    ModemMenuShow();
+    ProjectMenuShow();
 }
 
 void Tpiirtopohja::ShowBoardPopup(QPoint globalPos)

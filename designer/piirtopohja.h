@@ -80,31 +80,31 @@ public:
     void NewClick();
     void NewModemItemClick(QAction* typeItem);
     void NewModemMenuClick(QAction* typeItem);
-    void Viiva1Click();
-    void Yhdist1Click();
-    void Poista1Click();
-    void Poista2Click();
+    void Viiva1Click(); // menu "&Connect"
+    void Yhdist1Click(); // popup menu "C&onnect"
+    void Poista1Click(); // menu "&Delete modem"
+    void Poista2Click(); // popup menu "&Delete"
     void Copy1Click();
     void Copy2Click();
     void Deleteconnection1Click();
     void Master1Click();
     void Master2Click();
-    void Ominaisuudet2Click();
-    void Ominaisuudet4Click();
+    void Ominaisuudet2Click(); // menu "&Properties"
+    void Ominaisuudet4Click(); // popup menu "&Properties"
     void MobileRoutes1Click();
-    void Piirruudestaan1Click() { DrawNetwork(); }
+    void Piirruudestaan1Click() { DrawNetwork(); } // menu "&Redraw"
     // "Property &table": the board goes to its normal state and the table
     // opens, or comes to the front when it is open already.
-    void Arvotaulu1Click();
+    void Arvotaulu1Click(); // menu "Property &table"
     // Closes the property table, if one is open.
     void CloseTable();
 
     // --- routes (piirtopohjaroutes.cpp)
     // Brings the routes up to date and shows the tables and marks.
-    void Reitit1Click();
+    void Reitit1Click(); // menu "&Routes"
     // Show route on the current modem / on the active modem.
-    void Nytreitti1Click();
-    void NytReitti2Click();
+    void Nytreitti1Click(); // menu "&Show route"
+    void NytReitti2Click(); // popup menu "&Show route"
     // The figures show the route tables and marks the model holds.
     void SyncRouteViews();
     bool VirtualRoutingMode() const;
@@ -204,9 +204,9 @@ public:
     void FormMouseDown(Qt::MouseButton button, QPoint pos);
     void FormMouseMove(QPoint pos);
     void FormMouseUp(Qt::MouseButton button, QPoint pos);
-    void KuvioMouseDown(TKuvio* figure, Qt::MouseButton button, QPoint pos);
-    void KuvioMouseMove(TKuvio* figure, QPoint pos);
-    void KuvioMouseUp(TKuvio* figure, Qt::MouseButton button, QPoint pos);
+    void KuvioMouseDown(TKuvio* figure, Qt::MouseButton button, QPoint pos); // on a modem figure
+    void KuvioMouseMove(TKuvio* figure, QPoint pos);                         // on a modem figure
+    void KuvioMouseUp(TKuvio* figure, Qt::MouseButton button, QPoint pos);   // on a modem figure
     // True when the key was the board's.
     bool FormKeyDown(int key);
     void ShowBoardPopup(QPoint globalPos);
@@ -289,6 +289,11 @@ private:
     void FileMenuShow();
     void ModemMenuShow();
     void ProjectMenuShow();
+    // The menus' enabled states by the rules of their openings. Other code
+    // sets the board's fields directly, so the states are brought up to date
+    // whenever they are used: when a menu opens and before a key is matched
+    // against the menus' shortcuts.
+    void UpdateCommandStates();
     void BoardPopupShow();
     void ModemPopupShow();
 

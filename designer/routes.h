@@ -33,7 +33,7 @@ public:
 
     // Brings the routes up to date in the project's routing type (the
     // network's project record) and sets RoutesComputed.
-    void Reitit1Click();
+    void Reitit1Click(); // menu "&Routes"
     // Both do nothing while RoutesStale is clear. Without a master:
     // "Network must have MASTER-modem", RouteError set, routes stay stale.
     // An invalid terminal address stops with "Invalid address in modem shown

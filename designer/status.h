@@ -31,7 +31,7 @@ public:
 
 private:
     // Stops the hide timer and hides the popup.
-    void PiilotaTmrTimer();
+    void PiilotaTmrTimer(); // the timer that hides the status popup
 
     std::unique_ptr<Ui::Tinfo> ui;
 };

@@ -12,6 +12,7 @@
 #include "platform/settings.h"
 #include "host/mdiwindow.h"
 #include "host/windowhost.h"
+#include "serial/hexdigit.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -27,18 +28,6 @@ namespace
 const QString kSection = QStringLiteral("Single Flash");
 const QString kInterruptQuestion =
     QStringLiteral("Do you really want to interrupt FLASH-memory programming ??");
-
-int HexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -88,8 +77,8 @@ int TCSingleFlashDlg::ParseKeyPart(const QString& text, uint8_t out[4])
         return 0;
     uint8_t bytes[4];
     for (int i = 0; i < 4; ++i) {
-        const int high = HexDigit(text.at(2 * i));
-        const int low = HexDigit(text.at(2 * i + 1));
+        const int high = HexDigitValue(text.at(2 * i).unicode());
+        const int low = HexDigitValue(text.at(2 * i + 1).unicode());
         if (high < 0 || low < 0)
             return 0;
         bytes[i] = static_cast<uint8_t>(high * 16 + low);

@@ -50,11 +50,11 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void LuetiedostoClick();
-    void Flash_tiedostoClick();
-    void peruutaClick();
-    void SuljeFlash1Click();
-    void Lopeta1Click();
+    void LuetiedostoClick(); // menu "&Open file"
+    void Flash_tiedostoClick(); // button "Fl&ash"
+    void peruutaClick(); // button "Cancel"
+    void SuljeFlash1Click(); // menu "&Close flash"
+    void Lopeta1Click(); // menu "E&xit"
 
     void FormCreate();
     bool FormCloseQuery();

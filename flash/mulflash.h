@@ -77,13 +77,13 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void Tiedosto1Click();
+    void Tiedosto1Click(); // menu "&Function" opening
     void NewPort1Click();
-    void LuetiedostoClick();
-    void Flash_tiedostoClick();
-    void peruutaClick();
-    void Suljeflash1Click();
-    void Lopeta1Click();
+    void LuetiedostoClick(); // menu "&Open file"
+    void Flash_tiedostoClick(); // button "Fl&ash"
+    void peruutaClick(); // button "Cancel"
+    void Suljeflash1Click(); // menu "&Close flash"
+    void Lopeta1Click(); // menu "E&xit"
 
     void FormCreate();
     bool FormCloseQuery();

@@ -63,6 +63,11 @@ void ShowMessage(const QString& text)
     MessageBox(text);
 }
 
+void ShowError(const QString& text)
+{
+    MessageBox(text, QString(), MsgButtons::Ok, MsgIcon::Error);
+}
+
 MessageAnswerer SetMessageAnswerer(MessageAnswerer a)
 {
     QMutexLocker lock(&answererLock);

@@ -189,12 +189,12 @@ bool TCommPort::OpenDevice(const QString& name)
             QStringLiteral("Port ") + name + QStringLiteral(" doesn't exist or already in use !");
         if (!reason.isEmpty())
             text += QLatin1Char('\n') + reason;
-        ShowMessage(text);
+        ShowError(text);
         return false;
     }
     if (!device_->GetCommState(&dcb_)) {
         device_.reset();
-        ShowMessage(QStringLiteral("Port ") + name + QStringLiteral(" cant give it's parameter !"));
+        ShowError(QStringLiteral("Port ") + name + QStringLiteral(" cant give it's parameter !"));
         return false;
     }
     if (lowLatency_)
@@ -251,7 +251,7 @@ void TCommPort::Open()
         SetTimeouts();
         FillDcb();
         if (!device_->SetCommState(dcb_)) {
-            ShowMessage(QStringLiteral("Port ") + name +
+            ShowError(QStringLiteral("Port ") + name +
                         QStringLiteral(" can't change it's parameters !"));
             return;
         }
@@ -259,7 +259,7 @@ void TCommPort::Open()
         if (taustaajo_)
             StartBackground(name);
     } catch (const std::exception&) {
-        ShowMessage(QStringLiteral("Port ") + name + QStringLiteral(" doesn't open correctly !"));
+        ShowError(QStringLiteral("Port ") + name + QStringLiteral(" doesn't open correctly !"));
         if (!isOpen_)
             device_.reset(); // never keep a port locked that the component does not own
     }
@@ -270,7 +270,7 @@ void TCommPort::StartBackground(const QString& name)
 {
     eventMask_ = EventBits(eventit_);
     if (!device_->SetCommMask(eventMask_))
-        ShowMessage(QStringLiteral("Port ") + name +
+        ShowError(QStringLiteral("Port ") + name +
                     QStringLiteral(" can't start givin event monitoring !"));
     UpdateTickWanted();
     tickThread_ = std::make_unique<Tsarja_event>(window_, valiaika_, device_.get(), &tickWanted_);
@@ -285,9 +285,9 @@ void TCommPort::Purge()
     if (!device_)
         return;
     if (!device_->PurgeComm(PURGE_RXCLEAR))
-        ShowMessage(QStringLiteral("Rx buffer purge failed"));
+        ShowError(QStringLiteral("Rx buffer purge failed"));
     if (!device_->PurgeComm(PURGE_TXCLEAR))
-        ShowMessage(QStringLiteral("Tx buffer purge failed"));
+        ShowError(QStringLiteral("Tx buffer purge failed"));
 }
 
 void TCommPort::StopBackground()
@@ -348,7 +348,7 @@ void TCommPort::HandshakeToDcb()
 void TCommPort::ApplyStoredDcb()
 {
     if (!device_->SetCommState(dcb_))
-        ShowMessage(QStringLiteral("Port COM%1 can't set it's parameter ! ").arg(openNumber_));
+        ShowError(QStringLiteral("Port COM%1 can't set it's parameter ! ").arg(openNumber_));
 }
 
 void TCommPort::SetBaudrate(TBaudRate v)
@@ -482,7 +482,7 @@ void TCommPort::SetRX_puskurin_koko(int v)
     if (rxNotify_ > rxSize_)
         rxNotify_ = rxSize_;
     if (isOpen_ && !device_->SetupComm(rxSize_, txSize_))
-        ShowMessage(QStringLiteral("Can't change RX buffersize"));
+        ShowError(QStringLiteral("Can't change RX buffersize"));
 }
 
 void TCommPort::SetTX_puskurin_koko(int v)
@@ -492,7 +492,7 @@ void TCommPort::SetTX_puskurin_koko(int v)
     if (!(ioState_ & WritePending))
         txBuffer_.reserve(qMax<qsizetype>(txSize_, txBuffer_.size()));
     if (isOpen_ && !device_->SetupComm(rxSize_, txSize_))
-        ShowMessage(QStringLiteral("Can't change TX buffersize"));
+        ShowError(QStringLiteral("Can't change TX buffersize"));
 }
 
 void TCommPort::SetEventit(TCommEvents v)
@@ -502,7 +502,7 @@ void TCommPort::SetEventit(TCommEvents v)
         return;
     const uint32_t bits = EventBits(v);
     if (!device_->SetCommMask(bits))
-        ShowMessage(QStringLiteral("Events doesn't start correctly"));
+        ShowError(QStringLiteral("Events doesn't start correctly"));
     if (eventThread_) {
         if (bits != 0)
             eventThread_->Resume();
@@ -683,7 +683,7 @@ void TCommPort::DeviceLost()
 {
     const QString name = PortName();
     Close();
-    ShowMessage(QStringLiteral("Port ") + name +
+    ShowError(QStringLiteral("Port ") + name +
                 QStringLiteral(" stopped working and has been closed !"));
 }
 

@@ -42,7 +42,7 @@ public:
     // Applies the choices, stores them and ends the dialog with OK.
     void OKClick();
     // Ends with Cancel; live changes already made stay.
-    void PeruutaClick();
+    void PeruutaClick(); // button "Cancel"
 
     // The choices the controls show now.
     TerminalPortSettings Choices() const;
@@ -54,11 +54,11 @@ private:
     QButtonGroup* MakeGroup(const char* name);
     void ShowChoices(const TerminalPortSettings& s);
     void ApplyPort(int chosen);
-    void nopeusClick();
+    void nopeusClick(); // group "Baudrate"
     void databitsClick();
     void parityClick();
     void stopbitsClick();
-    void kattelyClick();
+    void kattelyClick(); // group "Handshake"
 
     std::unique_ptr<Ui::Tportinasetus> ui;
     QButtonGroup* portinnro_;

@@ -39,6 +39,12 @@ void MixedTextEdit::MarkEscapes(bool mixed)
         blue.setForeground(QColor(0, 0, 255));
         const QString text = document()->toRawText();
         for (int start : MixedEscapeStarts(text)) {
+            // Escapes side by side make one mark: of selections that touch,
+            // the view paints every second one unmarked.
+            if (!marks.isEmpty() && marks.last().cursor.selectionEnd() == start) {
+                marks.last().cursor.setPosition(start + 3, QTextCursor::KeepAnchor);
+                continue;
+            }
             ExtraSelection mark;
             mark.cursor = QTextCursor(document());
             mark.cursor.setPosition(start);

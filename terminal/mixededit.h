@@ -22,7 +22,8 @@ public:
     // put back at the start of the selection, with an empty selection; the
     // document and its undo history are not changed.
     void MarkEscapes(bool mixed);
-    // The character ranges (start, length) that are shown in blue.
+    // The character ranges (start, length) that are shown in blue; escapes
+    // side by side are one range.
     QList<QPair<int, int>> BlueRanges() const;
 
 signals:

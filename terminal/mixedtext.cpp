@@ -1,24 +1,18 @@
 #include "terminal/mixedtext.h"
 
+#include "serial/hexdigit.h"
+
 namespace
 {
-
 int HexValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
+    return HexDigitValue(static_cast<unsigned char>(c));
 }
 
 bool IsHex(QChar c)
 {
-    return c.unicode() < 0x80 && HexValue(char(c.unicode())) >= 0;
+    return HexDigitValue(c.unicode()) >= 0;
 }
-
 } // namespace
 
 bool IsMixedEscapeAt(const QByteArray& text, int index)

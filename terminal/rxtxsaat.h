@@ -35,7 +35,7 @@ public:
     // the terminal gone it only hides.
     void okbtnClick();
     // Cancel (also Esc): hides, the port untouched.
-    void peruutaClick();
+    void peruutaClick(); // button "Cancel"
 
 private:
     std::unique_ptr<Ui::Tpuskuriensaato> ui;

@@ -35,7 +35,7 @@ public:
     // returns false. With a sender (the OK button) the window then hides.
     bool OkbtnClick(QObject* sender);
     // Hides the window without saving; the edited texts stay in use.
-    void peruutaClick();
+    void peruutaClick(); // button "Cancel"
 
     // Posts WM_SCRIPT_RECOLOUR for editor with the mixed flag.
     void QueueRecolour(MixedTextEdit* editor, bool mixed);

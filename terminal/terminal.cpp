@@ -302,7 +302,7 @@ void Tterminaali::LogText(const QByteArray& text)
     if (log_.Write(text))
         return; // the byte count is shown at the next refresh
     StopLog();
-    ShowMessage(log_.ErrorText());
+    ShowError(log_.ErrorText());
 }
 
 // ---- Sending ----
@@ -734,7 +734,7 @@ bool Tterminaali::StartLog(const QString& path)
 {
     if (!log_.Open(path)) {
         ui->Logfile1->setChecked(false);
-        ShowMessage(log_.ErrorText());
+        ShowError(log_.ErrorText());
         return false;
     }
     ui->Logilappu->setPlainText(QStringLiteral("Logifile write in progress\n0 Bytes"));

@@ -128,17 +128,17 @@ public:
 
     // Commands of the menus, also called by the main window's buttons.
     // sender nullptr: the first showing, new-port mode.
-    void Asetukset1Click(QObject* sender);
+    void Asetukset1Click(QObject* sender); // menu "&Settings"
     void ProgSettings1Click();
-    void Leikkaa1Click();
-    void Kopioi1Click();
-    void Liit1Click();
-    void Valitsekaikki1Click();
+    void Leikkaa1Click(); // menu "Cu&t"
+    void Kopioi1Click(); // menu "&Copy"
+    void Liit1Click(); // menu "&Paste"
+    void Valitsekaikki1Click(); // menu "&Select all"
     void Print1Click();
     void Logfile1Click();
-    void Lhetys1Click();
+    void Lhetys1Click(); // menu "&Transmit"
     void Clear1Click();
-    void Uusi1Click();
+    void Uusi1Click(); // menu "&New terminal"
     void MultiFlash1Click();
     void RadioTest1Click();
     // Builds the caption from the port's settings and the options, and renames
@@ -176,7 +176,7 @@ private:
     void ConnectMenus();
     void UpdateViewSize();
     bool tekstiKeyPress(QKeyEvent* key);
-    bool tekstiKeyDown(QKeyEvent* key);
+    bool tekstiKeyDown(QKeyEvent* key); // a key typed in the text area
     void KeyTyped(char key, bool fromMirror);
     void CaretToEnd();
     void ScrollToEnd();

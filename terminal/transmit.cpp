@@ -138,7 +138,7 @@ bool TLahetys::BuildPacket(QByteArray& packet)
         return true;
     }
     if (!FileChosen) {
-        ShowMessage(QStringLiteral("No file selected"));
+        ShowError(QStringLiteral("No file selected"));
         return false;
     }
     QString reason;
@@ -146,7 +146,7 @@ bool TLahetys::BuildPacket(QByteArray& packet)
     case SendFileError::None:
         return true;
     case SendFileError::TooLarge:
-        ShowMessage(QStringLiteral("No memory available to read file to memory"));
+        ShowError(QStringLiteral("No memory available to read file to memory"));
         return false;
     case SendFileError::NotRegular:
     case SendFileError::OpenFailed:
@@ -231,7 +231,7 @@ void TLahetys::FormHide()
 void TLahetys::ChooseFileClick()
 {
     if (!ui->Laheta->isEnabled()) {
-        ShowMessage(QStringLiteral("Not allowed to change file while continous sending"));
+        ShowError(QStringLiteral("Not allowed to change file while continous sending"));
         return;
     }
     QFileDialog dialog(this, QStringLiteral("Open file to transmit."), ExecutableFolder(),

@@ -34,7 +34,7 @@ public:
     // Builds one packet and hands it to the owner's SendBlock. sender is the
     // Send button for a click (which restarts the counter) and nullptr for a
     // repeat. Reports a missing or unreadable file and then sends nothing.
-    void LahetaClick(QObject* sender);
+    void LahetaClick(QObject* sender); // button "&Send"
     // Called by a terminal whose send queue ran empty after a reported write.
     // Arms the repeat timer only when caller is the owner and continuous
     // sending runs with "C&ontinuous" ticked; the interval is the delay text in
@@ -43,7 +43,7 @@ public:
     // Cancel: the first stops continuous sending, otherwise the window hides.
     // Either way the owner's unsent queue is dropped. sender nullptr when
     // called by another window.
-    void PeruutaClick(QObject* sender);
+    void PeruutaClick(QObject* sender); // button "Cancel"
     // False while continuous sending runs; other windows read it so.
     bool LahetaEnabled() const;
 
@@ -65,7 +65,7 @@ protected:
 
 private:
     void FormHide();
-    void ajastinTimer();
+    void ajastinTimer(); // the repeat timer of continuous sending
     void mixed_textClick();
     void ChooseFileClick();
     bool BuildPacket(QByteArray& packet);

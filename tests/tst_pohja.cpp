@@ -1,6 +1,9 @@
 // The main window's tool bar, menus, menu merging of MDI children, exit path,
 // tool-button protocol and about box.
+#include "designer/kuvacanvas.h"
+#include "designer/kuvio.h"
 #include "designer/piirtopohja.h"
+#include "ui_kuva.h"
 #include "shell/about.h"
 #include "host/mdichild.h"
 #include "shell/pohja.h"
@@ -350,6 +353,32 @@ private slots:
         w_->OpenBtn->setEnabled(true);
         w_->CutBtn->trigger();
         QVERIFY(!board->DeleteMode);
+    }
+
+    // Shortcuts of a child's menus follow the state without the menu being
+    // opened again: the Modem menu opened on the empty board (to place a
+    // modem) left Connect disabled.
+    void boardShortcutsWithoutOpeningTheMenu()
+    {
+        w_->DrawingBtn->trigger();
+        Tpiirtopohja* board = piirtopohja.data();
+        QVERIFY(board);
+        w_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+        emit board->Form()->Modeemi1->aboutToShow();
+        QVERIFY(!board->Form()->Yhdist1->isEnabled());
+        Modem* first = nullptr;
+        for (int x : {100, 300}) {
+            Modem* m = board->MakeModem(x, 100);
+            m->TypeFile = "rm100";
+            board->Append(m);
+            m->ModemAddress = board->NextAddress();
+            first = first ? first : m;
+        }
+        board->ActiveModem = first;
+        board->DrawNetwork();
+        QTest::keyClick(board->Canvas(), Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(board->ConnectMode);
     }
 
     void aboutBox_data()

@@ -539,6 +539,7 @@ void TestTerminal::lostPortLeavesSendingFree()
         QVERIFY(SpinUntil([&] { return !t->CommPort1->IsOpen(); }, kWait));
         QCOMPARE(answers_->Texts(),
                  QStringList{"Port COM6: stopped working and has been closed !"});
+        QCOMPARE(answers_->Requests().first().icon, MsgIcon::Error); // an error says so
         answers_->Clear();
         QVERIFY(!t->TypedBusy());
         QVERIFY(!t->MoreToSend());
