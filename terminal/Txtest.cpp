@@ -75,7 +75,10 @@ Ttxtestfrm::Ttxtestfrm(QWidget* parent)
     connect(escape, &QShortcut::activated, this, &Ttxtestfrm::CancelClick);
     if (Host() && !parent) {
         QMdiSubWindow* sub = Host()->AddChild(this);
-        sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMaximizeButtonHint);
+        // A fixed frame: it can be minimised (and restored), not maximised.
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                            Qt::WindowCloseButtonHint);
         sub->adjustSize();
         sub->setFixedSize(sub->size());
     }

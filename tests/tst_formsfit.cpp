@@ -145,6 +145,18 @@ QStringList Problems(QWidget* window)
     QWidget* frame = window->parentWidget() && qobject_cast<QMdiSubWindow*>(window->parentWidget())
                          ? window->parentWidget()
                          : window;
+    // A window that cannot grow offers no maximise button either.
+    const bool fixedSize = frame->minimumSize() == frame->maximumSize();
+    const bool fixedBySize = window->sizePolicy().horizontalPolicy() == QSizePolicy::Fixed &&
+                             window->sizePolicy().verticalPolicy() == QSizePolicy::Fixed;
+    const Qt::WindowFlags flags = frame->windowFlags();
+    const Qt::WindowFlags type = flags & Qt::WindowType_Mask;
+    // Without a customised frame, normal and MDI windows get every button.
+    const bool maximises = (flags & Qt::WindowMaximizeButtonHint) ||
+                           (!(flags & Qt::CustomizeWindowHint) &&
+                            (type == Qt::Window || type == Qt::SubWindow));
+    if ((fixedSize || fixedBySize) && maximises)
+        problems << QStringLiteral("%1 cannot grow but offers a maximise button").arg(title);
     if (frame->minimumWidth() == frame->maximumWidth()) {
         const int need = frame->fontMetrics().horizontalAdvance(window->windowTitle()) + 3 * 32;
         if (frame->width() < need)
