@@ -187,13 +187,21 @@ KmfChecksum CheckKmfChecksum(const QString& path, const QByteArray& fileName)
     return result;
 }
 
+uint16_t StampKmfChecksum(IniFile& ini, const QByteArray& fileName, bool* ok)
+{
+    bool wrote = ini.ValueExists("Version", "Number") || ini.WriteString("Version", "Number", "0000");
+    const uint16_t value = Crc16(0xFFFF, KmfChecksumText(ini.RawLines(), fileName));
+    wrote = wrote && ini.WriteString(QByteArray("Version"), QByteArray("Number"),
+                                     QByteArray::number(value));
+    if (ok)
+        *ok = wrote;
+    return value;
+}
+
 bool CorrectKmfChecksum(const QString& path, const QByteArray& fileName)
 {
     IniFile ini(path);
-    if (!ini.ValueExists("Version", "Number") && !ini.WriteString("Version", "Number", "0000"))
-        return false;
-    const uint16_t value = Crc16(0xFFFF, KmfChecksumText(ini.RawLines(), fileName));
-    if (!ini.WriteString(QByteArray("Version"), QByteArray("Number"), QByteArray::number(value)))
-        return false;
-    return CheckKmfChecksum(path, fileName).Passes();
+    bool ok = false;
+    StampKmfChecksum(ini, fileName, &ok);
+    return ok && CheckKmfChecksum(path, fileName).Passes();
 }

@@ -76,6 +76,13 @@ QByteArray KmfChecksumText(const QList<QByteArray>& lines, const QByteArray& fil
 // fileName. A missing file reads as empty.
 KmfChecksum CheckKmfChecksum(const QString& path, const QByteArray& fileName);
 
+// Stamps ini (a file or a document in memory) with the checksum its text
+// should carry as fileName: a document without "Number" first gets a
+// placeholder at the end of [Version], so the value is computed over the
+// lines as they finally stand. Gives the value; false in ok when a write
+// failed.
+uint16_t StampKmfChecksum(IniFile& ini, const QByteArray& fileName, bool* ok);
+
 // Writes the checksum the file's text should carry into [Version] "Number".
 // A file without the key first gets a placeholder, so the value is computed
 // over the lines as they finally stand. True when the file then passes the

@@ -5,6 +5,7 @@
 #include "designer/kuvio.h"
 #include "designer/ominaisuus.h"
 #include "designer/prj_ominaisuus.h"
+#include "designer/recentfiles.h"
 #include "designer/routedrawing.h"
 #include "designer/suoja.h"
 #include "platform/codepage.h"
@@ -69,6 +70,9 @@ void Tpiirtopohja::FormCreate()
         Host()->SwitchToolButtons(WindowHost::ToolEvent::BoardCreated);
     BuildModemTypeMenus();
     CreatePort();
+    dialogFolder_ = Types.Folder();
+    ReadFileList();
+    AddFileListItems();
     firstShow_ = true;
 }
 
@@ -78,6 +82,11 @@ void Tpiirtopohja::ConnectCommands()
         connect(a, &QAction::triggered, this, slot);
     };
     on(ui->Uusi1, &Tpiirtopohja::NewClick);
+    on(ui->Avaa1, &Tpiirtopohja::Avaa1Click);
+    on(ui->Tallenna1, &Tpiirtopohja::Tallenna1Click);
+    connect(ui->Tallennanimell1, &QAction::triggered, this, [this] { Tallennanimell1Click(); });
+    on(ui->Lataa1, &Tpiirtopohja::LataaModeemi1Click);
+    on(ui->Tallenna2, &Tpiirtopohja::TallennaModeemi1Click);
     connect(ui->Sulje1, &QAction::triggered, this, [this] { CloseMdiWindow(this); });
     connect(ui->Exit1, &QAction::triggered, this, [] {
         if (Host())
@@ -230,25 +239,9 @@ void Tpiirtopohja::showEvent(QShowEvent* e)
     ui->canvas->setFocus();
 }
 
-void Tpiirtopohja::OpenLatest()
-{
-    if (!firstShow_)
-        return;
-    firstShow_ = false;
-    // The recent-file list is not kept yet, so there is never a latest file.
-    NewClick();
-}
-
 void Tpiirtopohja::SetSingleCaption()
 {
     setWindowTitle(kSingleCaption + FromCp1252(SingleFileName));
-}
-
-bool Tpiirtopohja::SaveBeforeDiscard()
-{
-    // The project and single-modem writers do not exist yet, so nothing can
-    // be saved: the network is kept, as after a cancelled save dialog.
-    return false;
 }
 
 bool Tpiirtopohja::QuerySaveChanges()
@@ -319,6 +312,9 @@ void Tpiirtopohja::closeEvent(QCloseEvent* e)
     e->accept();
     if (Host())
         Host()->SwitchToolButtons(WindowHost::ToolEvent::BoardClosed);
+    // A project that never named a file adds none to the list.
+    if (!SingleMode && Named)
+        UpdateFileList();
     ClearModems();
 }
 

@@ -23,6 +23,7 @@ class BoardTransfer;
 class ConfigTransfer;
 class KuvaCanvas;
 class QAction;
+class RecentFiles;
 class QMenu;
 class QPrinter;
 class BoardPrint;
@@ -147,6 +148,30 @@ public:
     void ReadModemTypeInfo(Modem* modem);
     void CheckTypeFileCrc(Modem* modem);
 
+    // --- files (piirtopohjafiles.cpp). Paths are kept in the file names as
+    // the file system's bytes. A file is read whole into a separate network
+    // first; one that cannot be read changes nothing on the board.
+    bool SaveToFile(const QString& fileName);
+    // Reads the file and, when it reads whole, replaces the board's modems
+    // by its own; resetCounter starts the address counter at 1 first.
+    bool LoadFromFile(const QString& fileName, bool resetCounter = false);
+    void Avaa1Click();
+    void Tallenna1Click();
+    // False when cancelled or the file could not be written.
+    bool Tallennanimell1Click();
+    void LataaModeemi1Click();
+    void TallennaModeemi1Click();
+    // The type's modem data file in the definition folder gives a new modem
+    // its starting values.
+    void ReadTypeDefaults(Modem* modem);
+    void ReadFileList();
+    void UpdateFileList();
+    void AddFileListItems();
+    void RemoveFileListItems();
+    void FileListItemClick(QAction* item);
+    const RecentFiles& FileList() const { return *recent_; }
+    QList<QAction*> FileListItems() const { return recentItems_; }
+
     // --- painting
     // Shows the mobiles for the mode and repaints everything.
     void DrawNetwork();
@@ -211,6 +236,8 @@ public:
     QByteArray SingleFileName = "default.kof";
     QByteArray ModemFileName = "default.ksf";
     bool Named = false;
+    // The board's file dialogs run modally as children named "OpenDialog1"
+    // and "SaveDialog1", made afresh for every use.
     int PrintTopMargin = 0;
     ModemTypes Types;
     CRoutes Routes{*this};
@@ -270,7 +297,19 @@ private:
     void BoardPopupShow();
     void ModemPopupShow();
 
+    QString RunFileDialog(bool save, const QString& filter, const QString& suffix,
+                          const QByteArray& proposed, const QString& title);
+    QString RunModeFileDialog(bool save, const QString& title);
+    bool ParseFile(const QString& fileName, ModemNetwork& parsed);
+    void AdoptFile(ModemNetwork& parsed, const QString& fileName, bool resetCounter);
+    void SetFileCaption();
+    QString ModeFileName() const;
+    void SetModeFileName(const QString& fileName);
+
     std::unique_ptr<Ui::Tpiirtopohja> ui;
+    std::unique_ptr<RecentFiles> recent_;
+    QList<QAction*> recentItems_;
+    QString dialogFolder_; // where the file dialogs open; last folder used
     std::unique_ptr<BoardTransfer> transfer_;
     std::unique_ptr<NetTestHost> testHost_;
     std::unique_ptr<CNetTest> tests_;

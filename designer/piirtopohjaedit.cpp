@@ -71,6 +71,7 @@ void Tpiirtopohja::NewModemItemClick(QAction* typeItem)
     PlacingNew = true;
     m->IsNew = true;
     ReadModemTypeInfo(m);
+    ReadTypeDefaults(m);
     LastTypeItem = typeItem;
     StartPlacing(m);
     m->ModemAddress = NextAddress();

@@ -1,5 +1,7 @@
 #include "shell/pohja.h"
 
+#include "designer/kmfbuilder.h"
+#include "designer/kmffile.h"
 #include "designer/piirtopohja.h"
 #include "designer/printchoice.h"
 #include "host/messagepresenter.h"
@@ -23,6 +25,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -551,7 +554,21 @@ void TPohjafrm::PlaceFlashDialog(QMdiSubWindow* sub, int fromHeight)
 }
 
 // The builder of definition files joins here once it exists.
-void TPohjafrm::MakeKmf() {}
+void TPohjafrm::MakeKmf()
+{
+    QFileDialog avaa(this);
+    avaa.setObjectName(QStringLiteral("OpenDialog1"));
+    avaa.setOption(QFileDialog::DontUseNativeDialog);
+    avaa.setFileMode(QFileDialog::ExistingFile);
+    avaa.setNameFilter(QStringLiteral("text file (*.txt)"));
+    avaa.setDefaultSuffix(QStringLiteral("txt"));
+    avaa.setDirectory(DefinitionFolder());
+    if (avaa.exec() != QDialog::Accepted || avaa.selectedFiles().isEmpty())
+        return;
+    QString why;
+    if (!KmfBuilder::Make(avaa.selectedFiles().first(), DefinitionFolder(), nullptr, &why))
+        ShowMessage(why);
+}
 
 void TPohjafrm::OpenNewTerminal()
 {

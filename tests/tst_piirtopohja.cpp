@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -613,8 +614,13 @@ private slots:
         QCOMPARE(b->Count(), 1);
         QCOMPARE(b->ModemCounter, 7);
         QCOMPARE(b->ProjectFileName, QByteArray("mine.kpf"));
-        // Yes cannot save yet: the network stays.
+        // Yes with its save dialog cancelled: the network stays.
         answers_->Push(MsgAnswer::Yes);
+        QTimer::singleShot(0, b, [b] {
+            auto* d = b->findChild<QFileDialog*>(QStringLiteral("SaveDialog1"));
+            QVERIFY(d);
+            d->reject();
+        });
         b->Form()->Uusi1->trigger();
         QCOMPARE(b->Count(), 1);
         answers_->Push(MsgAnswer::No);

@@ -11,12 +11,14 @@
 #include "support/pty.h"
 #include "support/tempprogramini.h"
 
+#include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
@@ -193,6 +195,46 @@ private slots:
         w_->FactoryMode = false;
         emit Menu("Tiedosto1")->aboutToShow();
         QVERIFY(!Action("Flashmonta1")->isVisible());
+    }
+
+    // "make kmf": the chosen export becomes <type>.kmf in the folder of the
+    // definition files; a faulty one is reported and leaves the old file.
+    void makeKmf()
+    {
+        QTemporaryDir kmf;
+        qputenv("KELVAT_KMF_DIR", kmf.path().toLocal8Bit());
+        const QString data = qEnvironmentVariable("KELVAT_TEST_DATA") + "/builder/";
+        const auto choose = [this](const QString& path) {
+            QTimer::singleShot(0, w_.get(), [this, path] {
+                auto* d = w_->findChild<QFileDialog*>(QStringLiteral("OpenDialog1"));
+                QVERIFY(d);
+                d->selectFile(path);
+                QMetaObject::invokeMethod(d, "accept");
+            });
+        };
+        RecordingAnswerer answers;
+        choose(data + "rm300.txt");
+        Action("makekmf1")->trigger();
+        QCOMPARE(answers.Texts(), QStringList());
+        QFile built(kmf.filePath("RM300.kmf"));
+        QFile expected(data + "rm300.kmf");
+        QVERIFY(built.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
+        QCOMPARE(built.readAll(), expected.readAll());
+        built.close();
+        const QString bad = kmf.filePath("bad.txt");
+        {
+            QFile f(bad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("RM300\t\r\nKelvat ini\t1\t\r\n");
+        }
+        choose(bad);
+        Action("makekmf1")->trigger();
+        QCOMPARE(answers.Texts().size(), 1);
+        QVERIFY(answers.Texts()[0].contains(QStringLiteral(">>>>>>>>")));
+        QVERIFY(built.open(QIODevice::ReadOnly));
+        expected.seek(0);
+        QCOMPARE(built.readAll(), expected.readAll());
+        qunsetenv("KELVAT_KMF_DIR");
     }
 
     void childMenusStandInForFunction()

@@ -1,0 +1,344 @@
+// The drawing board's file commands offscreen: Open, Save, Save as and the
+// save step of "Save changes ??", Load and Save of a modem's values, a
+// type's starting values, and the recent-file lists in the File menu.
+#include "designer/kuvio.h"
+#include "designer/piirtopohja.h"
+#include "designer/projectfile.h"
+#include "designer/recentfiles.h"
+#include "platform/ini.h"
+#include "support/answerer.h"
+#include "support/tempprogramini.h"
+#include "support/testfiles.h"
+#include "ui_kuva.h"
+
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace
+{
+QByteArray Fixture(const QString& name)
+{
+    return ReadAll(TestDataPath(QStringLiteral("files/") + name));
+}
+
+// Answers the board's next file dialog: accepts path, or cancels when empty.
+void AnswerDialog(Tpiirtopohja* board, const char* name, const QString& path)
+{
+    QTimer::singleShot(0, board, [board, name, path] {
+        auto* d = board->findChild<QFileDialog*>(QString::fromLatin1(name));
+        QVERIFY(d);
+        QVERIFY(d->isVisible());
+        if (path.isEmpty()) {
+            d->reject();
+            return;
+        }
+        d->selectFile(path);
+        QMetaObject::invokeMethod(d, "accept");
+    });
+}
+
+QByteArray Values(const Modem& m)
+{
+    QByteArray out;
+    for (const ParameterNode& n : m.Parameters())
+        out += n.Kind + QByteArray(1, n.Class) + '=' + n.Value + ';';
+    return out;
+}
+} // namespace
+
+class TstPiirtopohjaFiles : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir kmf_;
+    std::unique_ptr<TempProgramIni> ini_;
+    std::unique_ptr<RecordingAnswerer> answers_;
+    QPointer<Tpiirtopohja> board_;
+
+    Tpiirtopohja* Open(bool single)
+    {
+        board_ = new Tpiirtopohja(single);
+        board_->resize(800, 600);
+        board_->show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return board_;
+    }
+    QString Put(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = ini_->FilePath(name);
+        WriteFile(path, bytes);
+        return path;
+    }
+    // Opens a copy of the fixture through File > Open.
+    QString OpenProject(const QString& fixture)
+    {
+        const QString path = Put(fixture, Fixture(fixture));
+        AnswerDialog(board_, "OpenDialog1", path);
+        board_->Form()->Avaa1->trigger();
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString data = qEnvironmentVariable("KELVAT_TEST_DATA");
+        QVERIFY(QFile::copy(data + "/kmf/rm100.kmf", kmf_.filePath("rm100.kmf")));
+        qputenv("KELVAT_KMF_DIR", kmf_.path().toLocal8Bit());
+    }
+
+    void init()
+    {
+        ini_ = std::make_unique<TempProgramIni>();
+        answers_ = std::make_unique<RecordingAnswerer>(MsgAnswer::Yes);
+    }
+
+    void cleanup()
+    {
+        if (board_) {
+            board_->Modified = false;
+            delete board_;
+        }
+        answers_.reset();
+        ini_.reset();
+        QFile::remove(kmf_.filePath("rm100.ksf"));
+    }
+
+    // Open shows the file's network and names it everywhere; Save writes
+    // the same bytes back.
+    void openThenSaveGivesTheSameBytes()
+    {
+        Tpiirtopohja* b = Open(false);
+        const QString path = OpenProject("numbering.kpf");
+        QCOMPARE(answers_->Texts(), QStringList());
+        QCOMPARE(b->Count(), 3);
+        QCOMPARE(b->windowTitle(), "Project: plant | file: " + path);
+        QVERIFY(b->Named && !b->Modified && b->RoutesStale);
+        QCOMPARE(b->ActiveModem, b->Master);
+        QCOMPARE(b->ModemCounter, 300);
+        QCOMPARE(b->FigureOf(b->Modems)->GetName(), QByteArray("Alpha"));
+        QCOMPARE(b->FileList().Slot(0), path);
+        QVERIFY(ReadAll(ini_->Path()).contains("[File List]\r\nLatest=" + QFile::encodeName(path)));
+        QVERIFY(WriteFile(path, "overwritten"));
+        b->Modified = true;
+        b->Form()->Tallenna1->trigger();
+        QCOMPARE(ReadAll(path), Fixture("numbering.kpf"));
+        QVERIFY(!b->Modified);
+    }
+
+    // A damaged file is reported and costs nothing: no question, the old
+    // network, its name, caption and list stay.
+    void damagedFileLeavesTheBoard()
+    {
+        Tpiirtopohja* b = Open(false);
+        const QString good = OpenProject("numbering.kpf");
+        b->Modified = true;
+        const QByteArray bytes = Fixture("numbering.kpf");
+        const QString bad = Put("bad.kpf", bytes.left(bytes.size() - 5));
+        answers_->Clear();
+        AnswerDialog(b, "OpenDialog1", bad);
+        b->Form()->Avaa1->trigger();
+        QCOMPARE(answers_->Texts(),
+                 QStringList{"Input file has been corrupted check all properties and\r\nsave project again"});
+        QCOMPARE(b->Count(), 3);
+        QVERIFY(b->Modified);
+        QCOMPARE(b->ProjectFileName, QFile::encodeName(good));
+        QCOMPARE(b->FileList().Slot(0), good);
+        QVERIFY(b->windowTitle().endsWith(good));
+    }
+
+    void saveChangesQuestion_data()
+    {
+        QTest::addColumn<bool>("chooseFile");
+        QTest::newRow("file chosen: saved, then emptied") << true;
+        QTest::newRow("dialog cancelled: board kept") << false;
+    }
+    void saveChangesQuestion()
+    {
+        QFETCH(bool, chooseFile);
+        Tpiirtopohja* b = Open(false);
+        OpenProject("numbering.kpf");
+        b->Modified = true;
+        const QString target = ini_->FilePath(QStringLiteral("saved.kpf"));
+        AnswerDialog(b, "SaveDialog1", chooseFile ? target : QString());
+        answers_->Clear();
+        b->NewClick();
+        QCOMPARE(answers_->Texts(), QStringList{"Save changes ??"});
+        QCOMPARE(answers_->Requests()[0].buttons, MsgButtons::YesNoCancel);
+        if (chooseFile) {
+            QCOMPARE(ReadAll(target), Fixture("numbering.kpf"));
+            QCOMPARE(b->Count(), 0);
+        } else {
+            QVERIFY(!QFile::exists(target));
+            QCOMPARE(b->Count(), 3);
+            QVERIFY(b->Modified);
+        }
+    }
+
+    // A save that fails says why; the board stays modified under its old
+    // name and the list is not touched.
+    void failedSaveChangesNothing()
+    {
+        Tpiirtopohja* b = Open(false);
+        const QString path = OpenProject("numbering.kpf");
+        b->Modified = true;
+        answers_->Clear();
+        AnswerDialog(b, "SaveDialog1", ini_->FilePath(QStringLiteral("none/x.kpf")));
+        QVERIFY(!b->Tallennanimell1Click());
+        QCOMPARE(answers_->Texts().size(), 1);
+        QVERIFY(answers_->Texts()[0].contains(QStringLiteral("none/x.kpf")));
+        QVERIFY(b->Modified);
+        QCOMPARE(b->ProjectFileName, QFile::encodeName(path));
+        QCOMPARE(b->FileList().Slot(0), path);
+    }
+
+    // A project that was never named saves through Save as; the project
+    // name over the limit is refused with nothing written.
+    void unnamedSaveAsksForAFile()
+    {
+        Tpiirtopohja* b = Open(false);
+        b->Project.Name = "plant";
+        b->ProjectFileName = "plant.kpf";
+        const QString target = ini_->FilePath(QStringLiteral("plant.kpf"));
+        QTimer::singleShot(0, b, [b] {
+            auto* d = b->findChild<QFileDialog*>(QStringLiteral("SaveDialog1"));
+            QVERIFY(d && d->windowTitle() == QStringLiteral("Save project as"));
+            QCOMPARE(d->defaultSuffix(), QStringLiteral("kpf"));
+            d->reject();
+        });
+        b->Form()->Tallenna1->trigger();
+        QVERIFY(!b->Named);
+        b->Project.Name = QByteArray(80, 'n');
+        AnswerDialog(b, "SaveDialog1", target);
+        answers_->Clear();
+        b->Form()->Tallenna1->trigger();
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(answers_->Texts().size(), 1);
+        QVERIFY(!b->Named);
+    }
+
+    void singleModemFile()
+    {
+        Tpiirtopohja* b = Open(true);
+        const QString path = Put("one.kof", Fixture("single.kof"));
+        AnswerDialog(b, "OpenDialog1", path);
+        b->Form()->Avaa1->trigger();
+        QCOMPARE(b->Count(), 1);
+        QCOMPARE(b->windowTitle(), "Setup single modem : " + path);
+        const QSize middle = b->Scroller()->viewport()->size() / 2;
+        QCOMPARE(QPoint(b->Modems->GetX() + 15, b->Modems->GetY() + 25),
+                 QPoint(middle.width(), middle.height()));
+        QVERIFY(ReadAll(ini_->Path()).contains("[One Modem File List]"));
+        QVERIFY(WriteFile(path, ""));
+        b->Form()->Tallenna1->trigger();
+        QCOMPARE(ReadAll(path), Fixture("single.kof"));
+    }
+
+    // Values saved from one modem load into another of the same type; a
+    // file of another type, a damaged and an empty file change nothing.
+    void modemData()
+    {
+        Tpiirtopohja* b = Open(false);
+        OpenProject("numbering.kpf");
+        Modem* alpha = b->Modems;
+        Modem* beta = alpha->Next;
+        const QByteArray betaBefore = Values(*beta);
+        const QString ksf = ini_->FilePath(QStringLiteral("alpha.ksf"));
+        b->ActiveModem = alpha;
+        AnswerDialog(b, "SaveDialog1", ksf);
+        b->Form()->Tallenna2->trigger();
+        QCOMPARE(b->ModemFileName, QFile::encodeName(ksf));
+        QVERIFY(ReadAll(ksf).startsWith(QByteArray("S\x05" "0RM100B\x02" "512")));
+
+        const QByteArray damaged = ReadAll(ksf).chopped(2);
+        const struct {
+            const char* name;
+            QByteArray bytes;
+            const char* message;
+        } refused[] = {
+            {"other.ksf", Fixture("other.ksf"), "This modem doesn't match with requested file"},
+            {"cut.ksf", damaged, "Input file has been corrupted"},
+            {"empty.ksf", QByteArray(), "is empty"},
+        };
+        b->ActiveModem = beta;
+        for (const auto& r : refused) {
+            answers_->Clear();
+            AnswerDialog(b, "OpenDialog1", Put(QString::fromLatin1(r.name), r.bytes));
+            b->Form()->Lataa1->trigger();
+            QCOMPARE(answers_->Texts().size(), 1);
+            QVERIFY2(answers_->Texts()[0].contains(QString::fromLatin1(r.message)), r.name);
+            QCOMPARE(Values(*beta), betaBefore);
+        }
+        b->Modified = false;
+        AnswerDialog(b, "OpenDialog1", ksf);
+        b->Form()->Lataa1->trigger();
+        QCOMPARE(Values(*beta), Values(*alpha));
+        QCOMPARE(beta->Name, QByteArray("Beta"));
+        QCOMPARE(beta->ModemAddress, uint16_t(200));
+        QVERIFY(b->Modified);
+        for (const ParameterNode& n : beta->Parameters())
+            QCOMPARE(n.Flag, uint8_t(1));
+    }
+
+    void modemDataNeedsAModem()
+    {
+        Tpiirtopohja* b = Open(false);
+        b->Form()->Lataa1->trigger();
+        b->Form()->Tallenna2->trigger();
+        Modem* m = b->MakeModem(10, 10);
+        b->Append(m);
+        b->ActiveModem = m;
+        b->Form()->Tallenna2->trigger();
+        QCOMPARE(answers_->Texts(), (QStringList{"Select modem first", "Select modem first",
+                                                 "Setup modems properties first"}));
+        QVERIFY(!b->findChild<QFileDialog*>(QStringLiteral("SaveDialog1")));
+    }
+
+    // A type's modem data file beside its definition file gives every new
+    // modem of the type its values.
+    void newModemTakesTypeDefaults()
+    {
+        QVERIFY(WriteFile(kmf_.filePath("rm100.ksf"), Fixture("lower.ksf")));
+        Tpiirtopohja* b = Open(false);
+        b->Form()->UusiModeemi1->actions().value(0)->trigger();
+        QVERIFY(b->CurrentModem);
+        QCOMPARE(Values(*b->CurrentModem), QByteArray("B5=1;"));
+    }
+
+    // Slots 1..5 are File menu items carrying their path; a missing file is
+    // reported and the list kept; the first show opens the latest file.
+    void recentItems()
+    {
+        const QString latest = Put("latest.kpf", Fixture("numbering.kpf"));
+        const QString gone = ini_->FilePath(QStringLiteral("R&D.kpf"));
+        {
+            IniFile ini(ini_->Path());
+            QVERIFY(ini.WriteString(QByteArray("File List"), QByteArray("Latest"), QFile::encodeName(latest)));
+            QVERIFY(ini.WriteString(QByteArray("File List"), QByteArray("File1"), QFile::encodeName(gone)));
+        }
+        Tpiirtopohja* b = Open(false);
+        QTRY_COMPARE(b->Count(), 3);
+        QCOMPARE(b->ProjectFileName, QFile::encodeName(latest));
+        QCOMPARE(b->FileListItems().size(), 1);
+        QAction* item = b->FileListItems()[0];
+        QVERIFY(b->Form()->Tiedosto1->actions().contains(item));
+        QCOMPARE(item->text(), QString(gone).replace("&", "&&"));
+        QCOMPARE(item->statusTip(), "File 1 " + gone);
+        const QByteArray before = ReadAll(ini_->Path());
+        item->trigger();
+        QCOMPARE(answers_->Texts(), QStringList{"Project file " + gone + " has been removed from disk"});
+        QCOMPARE(ReadAll(ini_->Path()), before);
+        QVERIFY(WriteFile(gone, Fixture("empty.kpf")));
+        item->trigger();
+        QCOMPARE(b->Count(), 0);
+        QCOMPARE(b->FileList().Slot(0), gone);
+        QCOMPARE(b->FileList().Slot(1), latest);
+        QCOMPARE(b->FileListItems().size(), 1);
+        QCOMPARE(b->FileListItems()[0]->statusTip(), "File 1 " + latest);
+    }
+};
+
+QTEST_MAIN(TstPiirtopohjaFiles)
+#include "tst_piirtopohjafiles.moc"
