@@ -173,6 +173,43 @@ private slots:
         QCOMPARE(ListModemTypes(dir_.filePath("none")), QList<QByteArray>());
     }
 
+    // Without KELVAT_KMF_DIR: definition files beside the program win, an
+    // installed program (no definition files beside it) reads its data
+    // folder ../share/kelvat3, and with neither the folder beside it stands.
+    void definitionFolder_data()
+    {
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<bool>("beside");
+        QTest::addColumn<bool>("expectInstalled");
+        QTest::newRow("neither") << false << false << false;
+        QTest::newRow("installed only") << true << false << true;
+        QTest::newRow("both") << true << true << false;
+    }
+
+    void definitionFolder()
+    {
+        QFETCH(bool, installed);
+        QFETCH(bool, beside);
+        QFETCH(bool, expectInstalled);
+        const QString exeDir = QCoreApplication::applicationDirPath();
+        const QString data = QDir(exeDir).absoluteFilePath(QStringLiteral("../share/kelvat3"));
+        const QString besideFile = QDir(exeDir).filePath(QStringLiteral("tstkmfbeside.kmf"));
+        QVERIFY(!QFileInfo::exists(data) && !QFileInfo::exists(besideFile));
+        const QByteArray oldEnv = qgetenv("KELVAT_KMF_DIR");
+        qunsetenv("KELVAT_KMF_DIR");
+        if (installed)
+            QVERIFY(QDir().mkpath(data));
+        if (beside)
+            QVERIFY(QFile::copy(Fixture(QStringLiteral("rm100.kmf")), besideFile));
+        const QString folder = DefinitionFolder();
+        QFile::remove(besideFile);
+        QDir(data).removeRecursively();
+        QDir().rmdir(QDir(exeDir).absoluteFilePath(QStringLiteral("../share")));
+        if (!oldEnv.isNull())
+            qputenv("KELVAT_KMF_DIR", oldEnv);
+        QCOMPARE(folder, expectInstalled ? data : exeDir);
+    }
+
     void safeTypeNames_data()
     {
         QTest::addColumn<QByteArray>("name");
