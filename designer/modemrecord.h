@@ -13,7 +13,8 @@
 
 class Modem;
 
-// Reads bytes from a block without ever passing its end.
+// Reads bytes from a block without ever passing its end. It keeps its own
+// (shared) copy of the block, so a temporary can be read too.
 class ByteReader
 {
 public:
@@ -32,7 +33,7 @@ public:
     bool Word32(int32_t& out); // little-endian
 
 private:
-    const QByteArray& data_;
+    const QByteArray data_;
     qsizetype pos_;
 };
 

@@ -82,11 +82,8 @@ int TerminalDisplay::AppendText(const QByteArray& text, int colour)
         lineWidth_ += TextWidth(shown);
     pending_.append({shown, colour});
     pendingBreaks_ += int(shown.count('\n'));
-    // Nothing of it shows before the refresh, so nothing is drawn meanwhile.
-    if (!redrawOff_) {
-        redrawOff_ = true;
-        view_.SetRedraw(false);
-    }
+    // The view is not held off meanwhile: the document changes only at the
+    // refresh, and switching painting back on would repaint all of the view.
     if (!refresh_->isActive())
         refresh_->start();
     view_.Given(shown);
@@ -183,10 +180,6 @@ void TerminalDisplay::Refresh()
     Flush();
     view_.Refreshed(scrollPending_);
     scrollPending_ = false;
-    if (redrawOff_) {
-        redrawOff_ = false;
-        view_.SetRedraw(true);
-    }
 }
 
 void TerminalDisplay::Clear()
@@ -204,9 +197,7 @@ void TerminalDisplay::Trim()
         return;
     trimming_ = true;
     trimmed_ = true;
-    const bool wasOff = redrawOff_;
-    if (!wasOff)
-        view_.SetRedraw(false);
+    view_.SetRedraw(false);
     const int total = document_->characterCount();
     int cut = 0;
     QTextBlock block = document_->begin();
@@ -224,7 +215,6 @@ void TerminalDisplay::Trim()
     c.removeSelectedText();
     c.endEditBlock();
     lineWidth_ = -1;
-    if (!wasOff)
-        view_.SetRedraw(true);
+    view_.SetRedraw(true);
     trimming_ = false;
 }

@@ -21,7 +21,7 @@ class DisplayView
 {
 public:
     virtual ~DisplayView() = default;
-    // Painting of the view held off (false) or resumed (true).
+    // Painting of the view held off (false) or resumed (true), around a cut.
     virtual void SetRedraw(bool on) = 0;
     // The pending text has just gone into the document: the view puts its
     // insertion point after it and shows it; scrollToEnd: reception asked for
@@ -90,7 +90,6 @@ private:
     int available_ = 0;
     int visibleLines_ = 0;
     bool scrollPending_ = false;
-    bool redrawOff_ = false;
     bool trimming_ = false;
     bool trimmed_ = false; // a cut happened since Flush began
     // The width of the line the next text joins (-1: measure it).

@@ -625,6 +625,9 @@ FlashCase TestMassFlash::CancelCase()
     FlashCase c;
     c.setup = kCancelInLoader;
     c.file = DataFile("s1.srec");
+    // Paced, the loader takes seconds: the cancel always comes in the middle,
+    // however loaded the machine is.
+    c.sim.pace = true;
     return c;
 }
 

@@ -57,7 +57,8 @@ struct Fixture {
     }
     bool WaitRefresh()
     {
-        return QTest::qWaitFor([&] { return view.calls.contains("redraw+"); }, 2000);
+        return QTest::qWaitFor(
+            [&] { return !view.calls.filter(QStringLiteral("refreshed")).isEmpty(); }, 2000);
     }
 };
 
@@ -142,10 +143,10 @@ void TestTerminalDisplay::textWaitsForTheRefresh()
     f.display.ShowBlock(QByteArray("\x01\r\n", 3), ViewMixed, true);
     QVERIFY(f.display.HasPending());
     QVERIFY(f.document.isEmpty());
-    QCOMPARE(f.view.calls, QStringList{"redraw-"}); // held off once
+    QVERIFY(f.view.calls.isEmpty()); // nothing for the view yet
     QCOMPARE(f.view.given, QByteArray("A\\01\r\n\\0D\\0A"));
     QVERIFY(f.WaitRefresh());
-    QCOMPARE(f.view.calls, (QStringList{"redraw-", "refreshed", "redraw+"}));
+    QCOMPARE(f.view.calls, QStringList{"refreshed"});
     QVERIFY(!f.display.HasPending());
     QCOMPARE(Runs(f.document), QString("0:A|1:\\01|1:\\0D\\0A"));
     QCOMPARE(f.document.blockCount(), 2);
