@@ -350,7 +350,8 @@ private slots:
         QCOMPARE(ModemRecord::Load(again, other, true), ModemRecord::Result::OtherType);
         QVERIFY(other.Parameters().empty());
         Modem none;
-        ByteReader empty(Fixture("empty.ksf"));
+        const QByteArray nothing = Fixture("empty.ksf");
+        ByteReader empty(nothing);
         QCOMPARE(ModemRecord::Load(empty, none, true), ModemRecord::Result::End);
     }
 
