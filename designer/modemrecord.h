@@ -19,9 +19,6 @@ class ByteReader
 {
 public:
     explicit ByteReader(const QByteArray& data, qsizetype pos = 0) : data_(data), pos_(pos) {}
-    // The reader keeps a reference: a temporary block would be gone before
-    // the first read.
-    ByteReader(QByteArray&& data, qsizetype pos = 0) = delete;
 
     bool AtEnd() const { return pos_ >= data_.size(); }
     qsizetype Pos() const { return pos_; }

@@ -11,13 +11,6 @@
 
 namespace
 {
-int64_t NowNs()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
 uint16_t Crc(const QByteArray& bytes)
 {
     return Crc16(0xFFFF, reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
@@ -136,19 +129,6 @@ ConfigModemSim::~ConfigModemSim()
     Stop();
 }
 
-void ConfigModemSim::Start()
-{
-    if (!thread_.joinable() && pty_.IsOpen())
-        thread_ = std::thread([this] { Run(); });
-}
-
-void ConfigModemSim::Stop()
-{
-    stop_ = true;
-    if (thread_.joinable())
-        thread_.join();
-}
-
 ConfigModemSim::Report ConfigModemSim::Snapshot() const
 {
     std::lock_guard<std::mutex> hold(mutex_);
@@ -164,23 +144,6 @@ QString ConfigModemSim::CommandTrail() const
     return parts.join(' ');
 }
 
-int64_t ConfigModemSim::ByteNs() const
-{
-    return int64_t(10) * 1000000000 / config_.baud;
-}
-
-void ConfigModemSim::WaitUntil(int64_t ns)
-{
-    constexpr int64_t kSpinNs = 200000;
-    if (ns - NowNs() > kSpinNs) {
-        const int64_t wake = ns - kSpinNs;
-        timespec t{time_t(wake / 1000000000), long(wake % 1000000000)};
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
-        }
-    }
-    while (NowNs() < ns) {
-    }
-}
 
 void ConfigModemSim::Run()
 {
@@ -195,7 +158,7 @@ void ConfigModemSim::Run()
             continue;
         const int64_t now = NowNs();
         if (config_.pace)
-            rxFree_ = std::max(rxFree_, now) + int64_t(n) * ByteNs();
+            rxFree_ = std::max(rxFree_, now) + int64_t(n) * ByteNs(config_.baud);
         Take(QByteArray(buf, int(n)));
     }
 }
@@ -442,12 +405,5 @@ void ConfigModemSim::Answer(int command, const QByteArray& items)
 
 void ConfigModemSim::Send(const QByteArray& bytes)
 {
-    for (char c : bytes) {
-        if (config_.pace) {
-            txFree_ = std::max({txFree_, rxFree_, NowNs()}) + ByteNs();
-            WaitUntil(txFree_);
-        }
-        if (::write(pty_.MasterFd(), &c, 1) != 1)
-            return;
-    }
+    PtySim::Send(bytes, config_.pace, config_.baud);
 }

@@ -8,7 +8,7 @@
 //
 // Its frame reading is its own (not the program's codec), so that a fault in
 // one is not hidden by the same fault in the other.
-#include "support/pty.h"
+#include "ptysim.h"
 
 #include <QByteArray>
 #include <QList>
@@ -69,18 +69,11 @@ struct ConfigModemSimConfig {
     QSet<int> silentModems;
 };
 
-class ConfigModemSim
+class ConfigModemSim : public PtySim
 {
 public:
     explicit ConfigModemSim(const ConfigModemSimConfig& config = ConfigModemSimConfig());
-    ~ConfigModemSim(); // stops the thread
-    ConfigModemSim(const ConfigModemSim&) = delete;
-    ConfigModemSim& operator=(const ConfigModemSim&) = delete;
-
-    bool IsOpen() const { return pty_.IsOpen(); }
-    QString SlavePath() const { return pty_.SlavePath(); }
-    void Start();
-    void Stop();
+    ~ConfigModemSim() override; // stops the thread
 
     struct TestMessage {
         QList<uint16_t> path;
@@ -118,7 +111,7 @@ public:
     QString CommandTrail() const;
 
 private:
-    void Run();
+    void Run() override;
     void Take(const QByteArray& bytes);
     // 1 a test message (or a false start) was taken, 0 wait for more, -1 none.
     int TakeTestMessage();
@@ -127,19 +120,12 @@ private:
     QByteArray ParametersAnswer(const QByteArray& frame, QList<SimParameter>& into,
                                 const QSet<int>& refuse);
     void Send(const QByteArray& bytes);
-    void WaitUntil(int64_t ns);
-    int64_t ByteNs() const;
 
     ConfigModemSimConfig config_;
-    PtyPair pty_;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
     Report report_;
     QByteArray buffer_;
     int request_ = -1; // command of the request being answered
-    int64_t rxFree_ = 0;
-    int64_t txFree_ = 0;
 };
 
 // The sim's own item walk: length of a frame at bytes[0] == '$', 0 while

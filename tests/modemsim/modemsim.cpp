@@ -16,13 +16,6 @@ constexpr uint8_t kEnq = 0x05;
 constexpr uint8_t kAck = 0x06;
 constexpr uint8_t kNak = 0x15;
 
-int64_t NowNs()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
 uint32_t BigEndian(const QByteArray& bytes, int from, int length)
 {
     uint32_t v = 0;
@@ -37,19 +30,6 @@ ModemSim::ModemSim(const ModemSimConfig& config) : config_(config) {}
 ModemSim::~ModemSim()
 {
     Stop();
-}
-
-void ModemSim::Start()
-{
-    if (!thread_.joinable() && pty_.IsOpen())
-        thread_ = std::thread([this] { Run(); });
-}
-
-void ModemSim::Stop()
-{
-    stop_ = true;
-    if (thread_.joinable())
-        thread_.join();
 }
 
 ModemSim::Report ModemSim::Snapshot() const
@@ -69,25 +49,6 @@ QByteArray ModemSim::Image() const
     return out;
 }
 
-int64_t ModemSim::ByteNs() const
-{
-    return int64_t(10) * 1000000000 / baud_;  // start, 8 data bits, stop
-}
-
-void ModemSim::WaitUntil(int64_t ns)
-{
-    // Sleep to just before the moment and spin the rest: a timer wake-up
-    // comes tens of microseconds late, as long as a byte at 115200 bit/s.
-    constexpr int64_t kSpinNs = 200000;
-    if (ns - NowNs() > kSpinNs) {
-        const int64_t wake = ns - kSpinNs;
-        timespec t{time_t(wake / 1000000000), long(wake % 1000000000)};
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
-        }
-    }
-    while (NowNs() < ns) {
-    }
-}
 
 void ModemSim::Run()
 {
@@ -110,7 +71,7 @@ void ModemSim::Run()
             // The byte is in only when its last bit has crossed the line;
             // an answer to it starts no earlier (see Send).
             if (config_.pace)
-                rxFree_ = std::max(rxFree_, now) + ByteNs();
+                rxFree_ = std::max(rxFree_, now) + ByteNs(baud_);
             Handle(buf[i]);
         }
     }
@@ -118,14 +79,7 @@ void ModemSim::Run()
 
 void ModemSim::Send(const QByteArray& bytes)
 {
-    for (char c : bytes) {
-        if (config_.pace) {
-            txFree_ = std::max({txFree_, rxFree_, NowNs()}) + ByteNs();
-            WaitUntil(txFree_);
-        }
-        if (::write(pty_.MasterFd(), &c, 1) != 1)
-            return;
-    }
+    PtySim::Send(bytes, config_.pace, baud_);
 }
 
 void ModemSim::Gone()

@@ -4,7 +4,7 @@
 // It echoes the loader and checks its size and CRC, switches speed as the
 // loader's byte 1 says, checks every packet's CRC and rebuilds the image
 // that the accepted records program. Faults are chosen in the config.
-#include "support/pty.h"
+#include "ptysim.h"
 
 #include <QByteArray>
 #include <QList>
@@ -49,18 +49,11 @@ struct ModemSimConfig {
     bool pace = false;      // hold every byte for its wire time at the current speed
 };
 
-class ModemSim
+class ModemSim : public PtySim
 {
 public:
     explicit ModemSim(const ModemSimConfig& config = ModemSimConfig());
-    ~ModemSim();  // stops the thread
-    ModemSim(const ModemSim&) = delete;
-    ModemSim& operator=(const ModemSim&) = delete;
-
-    bool IsOpen() const { return pty_.IsOpen(); }
-    QString SlavePath() const { return pty_.SlavePath(); }
-    void Start();
-    void Stop();
+    ~ModemSim() override;  // stops the thread
 
     // What the simulator saw; safe to call while it runs.
     struct Report {
@@ -90,7 +83,7 @@ public:
 private:
     enum class Phase { Sync, Size, Loader, Enq, Records, End, Dead };
 
-    void Run();
+    void Run() override;
     void Handle(uint8_t byte);
     void HandleSync(uint8_t byte);
     void HandleSize(uint8_t byte);
@@ -102,20 +95,13 @@ private:
     void Accept(const QByteArray& packet);
     void Send(const QByteArray& bytes);
     void Gone();
-    void WaitUntil(int64_t ns);
-    int64_t ByteNs() const;
 
     ModemSimConfig config_;
-    PtyPair pty_;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
     Report report_;
 
     Phase phase_ = Phase::Sync;
     int baud_ = 9600;
-    int64_t rxFree_ = 0;   // when the line from the PC is next free (paced)
-    int64_t txFree_ = 0;   // when the line to the PC is next free (paced)
     QByteArray text_;      // recent bytes before synchronisation (QXFLASH)
     QByteArray sizeBytes_;
     QByteArray packet_;
