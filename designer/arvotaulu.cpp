@@ -247,14 +247,7 @@ void Tarvotaulu::PrintProTable1Click()
     printer->setPageOrientation(QPageLayout::Landscape);
     if (!ChoosePrinter(printer, this))
         return;
-    const PrintResult result = PrintTables(*printer);
-    if (result == PrintResult::NotStarted)
-        MessageBox(QStringLiteral("The print job could not be started. Check the printer or "
-                                  "the file chosen in the print dialog."),
-                   QStringLiteral("Print"), MsgButtons::Ok, MsgIcon::Error);
-    else if (result == PrintResult::Failed)
-        MessageBox(QStringLiteral("Printing failed and the print job was cancelled."),
-                   QStringLiteral("Print"), MsgButtons::Ok, MsgIcon::Error);
+    ReportPrintResult(PrintTables(*printer));
 }
 
 QByteArray Tarvotaulu::Header(int tab, int page, bool firstPage) const

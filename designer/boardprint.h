@@ -33,6 +33,10 @@ enum class PrintResult {
     Failed,         // the printer refused a new page; the job was aborted
 };
 
+// Tells the user when the printer refused a job (NotStarted, Failed); says
+// nothing for the other results.
+void ReportPrintResult(PrintResult result);
+
 class BoardPrint
 {
 public:

@@ -14,21 +14,6 @@
 #include <QScrollBar>
 #include <memory>
 
-namespace
-{
-// Said when the printer refused a job; nothing has been printed then.
-void Report(PrintResult result)
-{
-    if (result == PrintResult::NotStarted)
-        MessageBox(QStringLiteral("The print job could not be started. Check the printer or "
-                                  "the file chosen in the print dialog."),
-                   QStringLiteral("Print"), MsgButtons::Ok, MsgIcon::Error);
-    else if (result == PrintResult::Failed)
-        MessageBox(QStringLiteral("Printing failed and the print job was cancelled."),
-                   QStringLiteral("Print"), MsgButtons::Ok, MsgIcon::Error);
-}
-} // namespace
-
 void Tpiirtopohja::ConnectPrintCommands()
 {
     connect(ui->Drawing1, &QAction::triggered, this, &Tpiirtopohja::Drawing1Click);
@@ -97,7 +82,7 @@ void Tpiirtopohja::PrintGraph()
     ui->scroller->horizontalScrollBar()->setValue(0);
     ui->scroller->verticalScrollBar()->setValue(0);
     PrintTopMargin = BoardPrint::GraphTopMargin;
-    Report(print.PrintGraph(*printer));
+    ReportPrintResult(print.PrintGraph(*printer));
 }
 
 void Tpiirtopohja::PrintAllProperties()
@@ -106,7 +91,7 @@ void Tpiirtopohja::PrintAllProperties()
         return;
     QPrinter* printer = AskPrinter("List of modem properties", false);
     if (printer)
-        Report(MakePrint().PrintAllProperties(*printer));
+        ReportPrintResult(MakePrint().PrintAllProperties(*printer));
 }
 
 void Tpiirtopohja::PrintModemProperties(const Modem* modem)
@@ -115,5 +100,5 @@ void Tpiirtopohja::PrintModemProperties(const Modem* modem)
         return;
     QPrinter* printer = AskPrinter("Properties of modem", false);
     if (printer)
-        Report(MakePrint().PrintModemProperties(*printer, *modem));
+        ReportPrintResult(MakePrint().PrintModemProperties(*printer, *modem));
 }
