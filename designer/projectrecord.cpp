@@ -81,8 +81,9 @@ AddressValue ParseNumber(const QByteArray& digits, int base)
     }
     if (i >= digits.size())
         return {};
+    // Addresses are 32 bits: all of them unsigned, or a signed one below 0.
     const long long limit = negative ? -(long long)std::numeric_limits<int>::min()
-                                     : std::numeric_limits<int>::max();
+                                     : (long long)std::numeric_limits<uint32_t>::max();
     long long value = 0;
     for (; i < digits.size(); ++i) {
         const char c = digits[i];
@@ -99,7 +100,7 @@ AddressValue ParseNumber(const QByteArray& digits, int base)
         if (value > limit)
             return {};
     }
-    return {int(negative ? -value : value), true};
+    return {negative ? -value : value, true};
 }
 } // namespace
 

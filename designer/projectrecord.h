@@ -10,11 +10,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+
 class QIODevice;
 
 // The result of turning a terminal address text into a number.
 struct AddressValue {
-    int Value = 0;      // 0 when not Valid
+    int64_t Value = 0;  // 0 when not Valid; -2^31 .. 2^32 - 1
     bool Valid = false; // false: the text is no number in the format
 };
 
@@ -77,8 +79,9 @@ public:
 
 // Turns a modem's terminal address text into a number: blanks at either end
 // are ignored; with hex, a text without "0x" gets it in front; then the text
-// is read as a decimal integer, or as hexadecimal after a leading "0x". Texts
-// that do not fit a 32-bit signed integer are not valid. The text itself is
+// is read as a decimal integer, or as hexadecimal after a leading "0x". A
+// terminal address is 32 bits wide: texts above 0xFFFFFFFF (4294967295), or
+// below the least 32-bit signed integer, are not valid. The text itself is
 // never changed.
 AddressValue AddressToInt(const QByteArray& text, bool hex);
 // The same with the project's address format.

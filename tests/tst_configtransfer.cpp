@@ -461,6 +461,8 @@ private slots:
             << false << QByteArray(" 2000 2 5 9 ") << RouteN(2000, {2, 5, 9});
         QTest::newRow("largest terminal address")
             << false << QByteArray("2147483647 7") << RouteN(0x7FFFFFFFu, {7});
+        QTest::newRow("terminal address with its top bit set")
+            << false << QByteArray("4294967295 7") << RouteN(0xFFFFFFFFu, {7});
         QTest::newRow("terminal address beyond 32 bits") << false << QByteArray("4294967296 7")
                                                          << QByteArray();
         QTest::newRow("negative terminal address") << false << QByteArray("-5 7") << QByteArray();

@@ -282,7 +282,7 @@ private slots:
         QTest::mouseClick(F()->hexaddress_1, Qt::LeftButton);
         QVERIFY(board_->Project.HexAddresses());
         const QByteArray text = " 1F ";
-        QCOMPARE(d->AddressToInt(text).Value, 31);
+        QCOMPARE(d->AddressToInt(text).Value, qint64(31));
         QCOMPARE(text, QByteArray(" 1F "));
         QTest::mouseClick(F()->hexaddress_0, Qt::LeftButton);
         QVERIFY(!d->AddressToInt("12a").Valid);

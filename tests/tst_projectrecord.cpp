@@ -167,23 +167,28 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<bool>("hex");
         QTest::addColumn<bool>("valid");
-        QTest::addColumn<int>("value");
-        QTest::newRow("hex with blanks") << QByteArray(" 1F ") << true << true << 31;
-        QTest::newRow("decimal") << QByteArray("12") << false << true << 12;
-        QTest::newRow("decimal with letter") << QByteArray("12a") << false << false << 0;
-        QTest::newRow("hex that has 0x") << QByteArray("0x1f") << true << true << 31;
-        QTest::newRow("0x in decimal format") << QByteArray("0x1F") << false << true << 31;
-        QTest::newRow("upper-case 0X is no prefix") << QByteArray("0X1F") << true << false << 0;
-        QTest::newRow("0x not in front") << QByteArray("10x1") << true << false << 0;
-        QTest::newRow("negative decimal") << QByteArray("-5") << false << true << -5;
-        QTest::newRow("largest") << QByteArray("2147483647") << false << true << 2147483647;
-        QTest::newRow("out of range") << QByteArray("2147483648") << false << false << 0;
-        QTest::newRow("hex out of range") << QByteArray("80000000") << true << false << 0;
-        QTest::newRow("very long") << QByteArray(40, '9') << false << false << 0;
-        QTest::newRow("empty") << QByteArray("") << false << false << 0;
-        QTest::newRow("only blanks, hex") << QByteArray("  ") << true << false << 0;
-        QTest::newRow("sign after 0x") << QByteArray("0x-1") << false << false << 0;
-        QTest::newRow("inner blank") << QByteArray("1 2") << false << false << 0;
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("hex with blanks") << QByteArray(" 1F ") << true << true << qint64(31);
+        QTest::newRow("decimal") << QByteArray("12") << false << true << qint64(12);
+        QTest::newRow("decimal with letter") << QByteArray("12a") << false << false << qint64(0);
+        QTest::newRow("hex that has 0x") << QByteArray("0x1f") << true << true << qint64(31);
+        QTest::newRow("0x in decimal format") << QByteArray("0x1F") << false << true << qint64(31);
+        QTest::newRow("upper-case 0X is no prefix") << QByteArray("0X1F") << true << false << qint64(0);
+        QTest::newRow("0x not in front") << QByteArray("10x1") << true << false << qint64(0);
+        QTest::newRow("negative decimal") << QByteArray("-5") << false << true << qint64(-5);
+        QTest::newRow("largest") << QByteArray("2147483647") << false << true << qint64(2147483647);
+        QTest::newRow("32 bits, decimal") << QByteArray("4294967295") << false << true << qint64(4294967295);
+        QTest::newRow("above 32 bits") << QByteArray("4294967296") << false << false << qint64(0);
+        QTest::newRow("top bit set, hex") << QByteArray("80000000") << true << true << qint64(0x80000000);
+        QTest::newRow("32 bits, hex") << QByteArray("FFFFFFFF") << true << true << qint64(0xFFFFFFFF);
+        QTest::newRow("above 32 bits, hex") << QByteArray("100000000") << true << false << qint64(0);
+        QTest::newRow("least signed") << QByteArray("-2147483648") << false << true << qint64(-2147483648LL);
+        QTest::newRow("below it") << QByteArray("-2147483649") << false << false << qint64(0);
+        QTest::newRow("very long") << QByteArray(40, '9') << false << false << qint64(0);
+        QTest::newRow("empty") << QByteArray("") << false << false << qint64(0);
+        QTest::newRow("only blanks, hex") << QByteArray("  ") << true << false << qint64(0);
+        QTest::newRow("sign after 0x") << QByteArray("0x-1") << false << false << qint64(0);
+        QTest::newRow("inner blank") << QByteArray("1 2") << false << false << qint64(0);
     }
 
     void addressToInt()
@@ -191,7 +196,7 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(bool, hex);
         QFETCH(bool, valid);
-        QFETCH(int, value);
+        QFETCH(qint64, value);
         const QByteArray before = text;
         const AddressValue v = AddressToInt(text, hex);
         QCOMPARE(v.Valid, valid);
