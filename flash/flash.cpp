@@ -10,6 +10,7 @@
 #include "platform/message.h"
 #include "platform/postedmessage.h"
 #include "platform/settings.h"
+#include "host/filedialog.h"
 #include "host/mdiwindow.h"
 #include "host/windowhost.h"
 #include "serial/hexdigit.h"
@@ -17,6 +18,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
+
 #include <QFileInfo>
 
 #include <cstring>
@@ -135,7 +137,7 @@ void TCSingleFlashDlg::SaveSettings()
 
 void TCSingleFlashDlg::LuetiedostoClick()
 {
-    if (avaa->exec() != QDialog::Accepted || avaa->selectedFiles().isEmpty())
+    if (ExecKeptFileDialog(*avaa) != QDialog::Accepted || avaa->selectedFiles().isEmpty())
         return;
     fileName_ = avaa->selectedFiles().first();
     ui->Flash_tiedosto->setEnabled(true);

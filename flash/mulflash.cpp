@@ -12,12 +12,14 @@
 #include "platform/message.h"
 #include "platform/postedmessage.h"
 #include "platform/settings.h"
+#include "host/filedialog.h"
 #include "host/mdiwindow.h"
 #include "host/windowhost.h"
 
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
+
 #include <QFileInfo>
 #include <QThread>
 
@@ -156,7 +158,7 @@ void TCMultiFlashDlg::NewPort1Click()
 
 void TCMultiFlashDlg::LuetiedostoClick()
 {
-    if (avaa->exec() != QDialog::Accepted || avaa->selectedFiles().isEmpty())
+    if (ExecKeptFileDialog(*avaa) != QDialog::Accepted || avaa->selectedFiles().isEmpty())
         return;
     fileName_ = avaa->selectedFiles().first();
     ui->Flash_tiedosto->setEnabled(true);
