@@ -29,6 +29,8 @@ bool BoardTransfer::Open(const QByteArray& settings)
         return false;
     // A refused number leaves the port on its previous one, as it stands.
     board_.SetPortNumber(board_.PortNumber);
+    // Every request waits for its answer: a USB adapter must not hold it back.
+    board_.CommPort1->SetLowLatency(true);
     board_.CommPort1->SetActive(true);
     return board_.CommPort1->IsOpen();
 }

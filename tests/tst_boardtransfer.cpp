@@ -5,6 +5,7 @@
 #include "designer/configtransfer.h"
 #include "designer/piirtopohja.h"
 #include "designer/status.h"
+#include "serial/comm95.h"
 #include "support/answerer.h"
 #include "support/pty.h"
 #include "support/tempprogramini.h"
@@ -73,6 +74,7 @@ private slots:
 
         board->Form()->Laheta1->trigger();
         QVERIFY(board->TransferActive);
+        QVERIFY(board->CommPort1->LowLatency()); // stop and wait on the board's port too
         emit board->Form()->Modeemi1->aboutToShow();
         QVERIFY(!board->Form()->Laheta1->isEnabled());
         QVERIFY(!board->Form()->Vastaanota1->isEnabled());
