@@ -1,18 +1,19 @@
 #include "terminal/terminal.h"
 
 #include "flash/mulflash.h"
+#include "host/mdiwindow.h"
+#include "host/windowhost.h"
 #include "platform/codepage.h"
 #include "platform/message.h"
 #include "platform/postedmessage.h"
 #include "platform/settings.h"
 #include "serial/comm95.h"
-#include "host/mdiwindow.h"
-#include "host/windowhost.h"
 #include "terminal/Txtest.h"
 #include "terminal/asetus.h"
 #include "terminal/portoptions.h"
 #include "terminal/portsettings.h"
 #include "terminal/script.h"
+#include "terminal/terminaltextview.h"
 #include "terminal/transmit.h"
 #include "terminal/typedkey.h"
 #include "ui_terminal.h"
@@ -100,6 +101,7 @@ Tterminaali::Tterminaali(QWidget* parent)
     rtsRelease_->setTimerType(Qt::PreciseTimer);
     rtsRelease_->setInterval(1);
     connect(rtsRelease_, &QTimer::timeout, this, &Tterminaali::FinishRtsRelease);
+    view_ = new TerminalTextView(ui->teksti);
     display_ = new TerminalDisplay(ui->teksti->document(), *this, this);
     logFolder_ = ExecutableFolder();
     ConnectMenus();
@@ -261,34 +263,20 @@ void Tterminaali::Refreshed(bool scrollToEnd)
 {
     // The insertion point goes after the appended text and the view follows
     // it, unless the user holds a selection there (to copy it).
-    QPlainTextEdit* view = ui->teksti;
-    QTextCursor c = view->textCursor();
-    const bool follow = !c.hasSelection();
-    if (follow && !c.atEnd()) {
-        c.movePosition(QTextCursor::End);
-        view->setTextCursor(c);
-    }
-    if (follow || scrollToEnd)
-        ScrollToEnd();
+    view_->Refreshed(scrollToEnd);
     if (Logging())
         ui->Logilappu->setPlainText(
             QStringLiteral("Logifile write in progress\n%1 Bytes").arg(log_.Bytes()));
 }
 
-void Tterminaali::ScrollToEnd()
+void Tterminaali::BeginCut()
 {
-    // Qt's bottom already shows the last line at the foot of the view, which
-    // is where bottom, page up, line down leaves it in a rich edit.
-    QScrollBar* bar = ui->teksti->verticalScrollBar();
-    bar->setValue(bar->maximum());
+    view_->BeginCut();
 }
 
-void Tterminaali::SetRedraw(bool on)
+void Tterminaali::EndCut(int lines, bool wholeLines)
 {
-    // Switching redrawing on repaints the whole view, so only a real change counts.
-    QWidget* view = ui->teksti->viewport();
-    if (view->updatesEnabled() != on)
-        view->setUpdatesEnabled(on);
+    view_->EndCut(lines, wholeLines);
 }
 
 void Tterminaali::UpdateViewSize()

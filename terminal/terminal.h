@@ -25,6 +25,7 @@ class QPlainTextEdit;
 class QPrinter;
 class QTimer;
 class TCommPort;
+class TerminalTextView;
 namespace Ui
 {
 class Tterminaali;
@@ -130,9 +131,9 @@ public:
     // sender nullptr: the first showing, new-port mode.
     void Asetukset1Click(QObject* sender); // menu "&Settings"
     void ProgSettings1Click();
-    void Leikkaa1Click(); // menu "Cu&t"
-    void Kopioi1Click(); // menu "&Copy"
-    void Liit1Click(); // menu "&Paste"
+    void Leikkaa1Click();       // menu "Cu&t"
+    void Kopioi1Click();        // menu "&Copy"
+    void Liit1Click();          // menu "&Paste"
     void Valitsekaikki1Click(); // menu "&Select all"
     void Print1Click();
     void Logfile1Click();
@@ -179,9 +180,9 @@ private:
     bool tekstiKeyDown(QKeyEvent* key); // a key typed in the text area
     void KeyTyped(char key, bool fromMirror);
     void CaretToEnd();
-    void ScrollToEnd();
     // The display engine's view: painting, the insertion point, the log.
-    void SetRedraw(bool on) override;
+    void BeginCut() override;
+    void EndCut(int lines, bool wholeLines) override;
     void Refreshed(bool scrollToEnd) override;
     void Given(const QByteArray& text) override;
     void LogText(const QByteArray& text);
@@ -207,6 +208,7 @@ private:
     std::unique_ptr<Link> link_;
     TerminalSender sender_;
     TerminalLog log_;
+    TerminalTextView* view_;
     TerminalDisplay* display_;
     QTimer* rtsRelease_;
     QElapsedTimer rtsSince_;

@@ -197,17 +197,20 @@ void TerminalDisplay::Trim()
         return;
     trimming_ = true;
     trimmed_ = true;
-    view_.SetRedraw(false);
     const int total = document_->characterCount();
     int cut = 0;
+    int lines = 0;
     QTextBlock block = document_->begin();
     while (block.isValid() && total - cut > kTrimTo) {
         cut += block.length();
+        lines += block.lineCount();
         block = block.next();
     }
     // One line longer than the whole limit is cut inside, from its front.
-    if (!block.isValid() || cut >= total)
+    const bool wholeLines = block.isValid() && cut < total;
+    if (!wholeLines)
         cut = total - kTrimTo;
+    view_.BeginCut();
     QTextCursor c(document_);
     c.beginEditBlock(); // no layout of the cut lines just to place the cursor
     c.setPosition(0);
@@ -215,6 +218,6 @@ void TerminalDisplay::Trim()
     c.removeSelectedText();
     c.endEditBlock();
     lineWidth_ = -1;
-    view_.SetRedraw(true);
+    view_.EndCut(lines, wholeLines);
     trimming_ = false;
 }

@@ -21,8 +21,11 @@ class DisplayView
 {
 public:
     virtual ~DisplayView() = default;
-    // Painting of the view held off (false) or resumed (true), around a cut.
-    virtual void SetRedraw(bool on) = 0;
+    // Around a cut of the text's first lines, redrawing held off meanwhile:
+    // lines is the sum of QTextBlock::lineCount of the blocks cut, wholeLines
+    // false when one line longer than the limit was cut inside.
+    virtual void BeginCut() = 0;
+    virtual void EndCut(int lines, bool wholeLines) = 0;
     // The pending text has just gone into the document: the view puts its
     // insertion point after it and shows it; scrollToEnd: reception asked for
     // the end of the text to be shown as well.

@@ -16,10 +16,14 @@ const int kScrollBar = 16;
 class FakeView : public DisplayView
 {
 public:
-    QStringList calls; // "redraw-", "redraw+", "refreshed", "refreshed+scroll"
+    QStringList calls; // "cut", "cut <lines>" / "cut inside", "refreshed", "refreshed+scroll"
     QByteArray given;
 
-    void SetRedraw(bool on) override { calls << (on ? "redraw+" : "redraw-"); }
+    void BeginCut() override { calls << "cut"; }
+    void EndCut(int lines, bool wholeLines) override
+    {
+        calls << (wholeLines ? QStringLiteral("cut %1").arg(lines) : QStringLiteral("cut inside"));
+    }
     void Refreshed(bool scrollToEnd) override
     {
         calls << (scrollToEnd ? "refreshed+scroll" : "refreshed");
@@ -99,8 +103,7 @@ void TestTerminalDisplay::wrapCount_data()
     QTest::newRow("fits exactly") << QByteArrayList{} << QByteArray(10, 'a') << 0;
     QTest::newRow("one over") << QByteArrayList{} << QByteArray(11, 'a') << 1;
     QTest::newRow("two and a half lines") << QByteArrayList{} << QByteArray(25, 'a') << 2;
-    QTest::newRow("joins the current line")
-        << QByteArrayList{"12345"} << QByteArray("123456") << 1;
+    QTest::newRow("joins the current line") << QByteArrayList{"12345"} << QByteArray("123456") << 1;
     QTest::newRow("after a line break")
         << QByteArrayList{"1234567\r\n", "123"} << QByteArray("1234567") << 0;
     QTest::newRow("a batch counts as one line")
