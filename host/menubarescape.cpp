@@ -51,16 +51,19 @@ private:
 
     void LeaveMenuMode()
     {
-        // Another title's menu open (keys moved along the bar) or nothing
-        // chosen any more: the bar already shows what it does.
-        if (!bar_->activeAction() || !bar_->hasFocus())
-            return;
+        // Another title's menu open (keys moved along the bar) or the keys
+        // already elsewhere: the bar shows what it does. The window's own
+        // focus child is asked, as the window may not be active yet again.
         for (QAction* a : bar_->actions())
             if (a->menu() && a->menu()->isVisible())
                 return;
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(bar_, &escape);
-        if (!bar_->hasFocus())
+        if (bar_->window()->focusWidget() != bar_)
+            return;
+        if (bar_->activeAction()) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(bar_, &escape);
+        }
+        if (bar_->window()->focusWidget() != bar_)
             return;
         if (before_ && before_->isVisible() && before_->isEnabled())
             before_->setFocus(Qt::MenuBarFocusReason);
