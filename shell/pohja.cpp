@@ -16,6 +16,7 @@
 #include "shell/about.h"
 #include "host/mdichild.h"
 #include "host/mdiwindow.h"
+#include "host/menubarescape.h"
 #include "shell/remotestart.h"
 #include "shell/toolicons.h"
 #include "terminal/rxtxsaat.h"
@@ -66,6 +67,7 @@ TPohjafrm::TPohjafrm(const QStringList& args, QWidget* parent)
         button->setIcon(ToolButtonIcon(button->objectName()));
     for (QMenu* menu : {ui->Tiedosto1, ui->Ikkunat1, ui->Ohje1})
         menu->menuAction()->setStatusTip(menu->statusTip());
+    LeaveMenuBarOnEscape(menuBar());
     ui->MdiArea->viewport()->installEventFilter(this);
     ui->SpeedPanel->installEventFilter(this);
     ConnectCommands();

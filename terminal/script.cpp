@@ -1,5 +1,6 @@
 #include "terminal/script.h"
 
+#include "host/menubarescape.h"
 #include "platform/message.h"
 #include "platform/postedmessage.h"
 #include "platform/settings.h"
@@ -18,6 +19,7 @@ TScriptSetup::TScriptSetup(QWidget* parent) : QMainWindow(parent), ui(new Ui::TS
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::Window | Qt::WindowStaysOnTopHint);
+    LeaveMenuBarOnEscape(menuBar());
     for (int n = 1; n <= kScriptCount; ++n) {
         editors_[n - 1] = findChild<MixedTextEdit*>(QStringLiteral("RichEdit%1").arg(n));
         boxes_[n - 1] = findChild<QCheckBox*>(QStringLiteral("Mixed%1").arg(n));

@@ -1,6 +1,7 @@
 #include "terminal/transmit.h"
 
 #include "platform/codepage.h"
+#include "host/menubarescape.h"
 #include "platform/message.h"
 #include "platform/postedmessage.h"
 #include "platform/settings.h"
@@ -59,6 +60,7 @@ TLahetys::TLahetys(QWidget* parent) : QMainWindow(parent), ui(new Ui::TLahetys)
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::Window | Qt::WindowStaysOnTopHint);
+    LeaveMenuBarOnEscape(menuBar());
     // The main window exists and knows its mode before this window is made.
     ui->CRC_text->setVisible(Host() && Host()->IsFactoryMode());
     ui->aika_vali->setText(DefaultDelayText());

@@ -12,12 +12,14 @@
 #include "support/tempprogramini.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -161,6 +163,30 @@ private slots:
         QStatusTipEvent tip(w_->OpenBtn->statusTip());
         QCoreApplication::sendEvent(w_.get(), &tip);
         QCOMPARE(w_->statusBar()->currentMessage(), QString("Open new terminal port."));
+    }
+
+    // A menu closed with Escape leaves no title shown as chosen, so neither
+    // its hint nor the keys: they go back to where the user was typing.
+    void menuClosedWithEscapeLeavesNoHint()
+    {
+        QMenuBar* bar = w_->menuBar();
+        QMenu* function = Menu("Tiedosto1");
+        auto* typing = new QLineEdit;
+        w_->findChild<QMdiArea*>()->addSubWindow(typing)->show();
+        typing->setFocus();
+        QTRY_VERIFY(typing->hasFocus());
+        QTest::mouseMove(bar, bar->actionGeometry(function->menuAction()).center());
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->actionGeometry(function->menuAction()).center());
+        QTRY_VERIFY(function->isVisible());
+        QTRY_COMPARE(w_->statusBar()->currentMessage(), QString("Select function."));
+        QWidget* area = w_->findChild<QMdiArea*>()->viewport();
+        QTest::mouseMove(area, area->rect().center());
+        QTest::keyClick(function, Qt::Key_Escape);
+        QTRY_VERIFY(!function->isVisible());
+        QTRY_COMPARE(w_->statusBar()->currentMessage(), QString());
+        QVERIFY(!bar->activeAction());
+        QVERIFY(typing->hasFocus()); // typed keys go where they went before
     }
 
     void mainMenu()

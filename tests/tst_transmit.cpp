@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -76,6 +78,7 @@ private slots:
     void cancelInTwoSteps();
     void fileChoiceRefusedWhileRepeating();
     void typingMarksEscapes();
+    void menuEscapeGivesTheKeysBack();
     void crcOnlyInFactoryMode();
 
     void initTestCase();
@@ -98,6 +101,32 @@ private:
     TempProgramIni ini_{QStringLiteral("kelvat3.ini")};
     PtyPair pty_[2];
 };
+
+// Escape in the window's own menu closes the menu only: the window stays, and
+// the next typed keys go into the text box, not to the menu bar.
+void TstTransmit::menuEscapeGivesTheKeysBack()
+{
+    TLahetys window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MixedTextEdit* text = Child<MixedTextEdit>(&window, "teksti");
+    text->setFocus();
+    QTRY_VERIFY(text->hasFocus());
+    QMenuBar* bar = window.menuBar();
+    QMenu* edit = Child<QMenu>(&window, "Edit1");
+    const QPoint title = bar->actionGeometry(edit->menuAction()).center();
+    QTest::mouseMove(bar, title);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, title);
+    QTRY_VERIFY(edit->isVisible());
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QTRY_VERIFY(!edit->isVisible());
+    // The window's keys, whether or not the offscreen platform has made
+    // it active again after the menu.
+    QTRY_COMPARE(window.focusWidget(), static_cast<QWidget*>(text));
+    QVERIFY(window.isVisible());
+    QTest::keyClicks(window.focusWidget(), "AT");
+    QCOMPARE(text->toPlainText(), QString("AT"));
+}
 
 void TstTransmit::delayDefaultFollowsLocale_data()
 {
