@@ -141,6 +141,7 @@ private slots:
     void screenShowsTheText_data();
     void screenShowsTheText();
     void heldSelectionKeepsThePlace();
+    void typedEchoIsShown();
 };
 
 void TestTerminalTextView::screenShowsTheText_data()
@@ -213,6 +214,25 @@ void TestTerminalTextView::heldSelectionKeepsThePlace()
     QVERIFY(cutsWhileHeld > 0);
     QVERIFY(!f.edit->textCursor().hasSelection());
     QCOMPARE(bar->value(), bar->maximum());
+}
+
+void TestTerminalTextView::typedEchoIsShown()
+{
+    // Echo goes into the document at the end without a refresh.
+    Fixture f(QSize(550, 306));
+    QVERIFY(f.Refresh(HexLines(30, 20, 1)));
+    for (const QString& typed : {QStringLiteral("abc"), QStringLiteral("\n"), QString(80, 'x')}) {
+        QTextCursor c = f.edit->textCursor();
+        c.movePosition(QTextCursor::End);
+        if (typed == QStringLiteral("\n"))
+            c.insertBlock();
+        else
+            c.insertText(typed);
+        f.edit->setTextCursor(c);
+        Fixture::Settle();
+        QVERIFY2(f.OnScreen(f.edit->viewport()) == Fixture::Fresh(f.edit->viewport()),
+                 qPrintable(typed));
+    }
 }
 
 QTEST_MAIN(TestTerminalTextView)
