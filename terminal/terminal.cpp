@@ -264,9 +264,15 @@ void Tterminaali::Refreshed(bool scrollToEnd)
     // The insertion point goes after the appended text and the view follows
     // it, unless the user holds a selection there (to copy it).
     view_->Refreshed(scrollToEnd);
-    if (Logging())
-        ui->Logilappu->setPlainText(
-            QStringLiteral("Logifile write in progress\n%1 Bytes").arg(log_.Bytes()));
+    if (Logging()) {
+        // Only the count's line changes: the first is not laid out again,
+        // and inside an edit block the cursor measures nothing.
+        QTextCursor count(ui->Logilappu->document()->lastBlock());
+        count.beginEditBlock();
+        count.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        count.insertText(QStringLiteral("%1 Bytes").arg(log_.Bytes()));
+        count.endEditBlock();
+    }
 }
 
 void Tterminaali::BeginCut()

@@ -156,11 +156,13 @@ void TerminalDisplay::Flush()
         return;
     const qint64 width = lineWidth_;
     trimmed_ = false;
-    QTextCursor c(document_);
+    // Placed on the last line, which is laid out already: a move from the
+    // first line would lay that one out.
+    QTextCursor c(document_->lastBlock());
     // Inside an edit block the cursor does not lay out the last line to
     // find its x position on every move; the view lays it out once at the end.
     c.beginEditBlock();
-    c.movePosition(QTextCursor::End);
+    c.movePosition(QTextCursor::EndOfBlock);
     for (const DisplayRun& run : pending_) {
         QTextCharFormat format;
         format.setForeground(ColourOf(run.colour));

@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -137,8 +138,13 @@ private:
 TerminalTextView::TerminalTextView(QPlainTextEdit* view) : QObject(view), view_(view)
 {
     QTextDocument* old = view->document();
-    auto* document = new QTextDocument(this);
-    layout_ = new AppendLayout(document, [this] { Appended(); });
+    // The view's own: it may still be asked for it while it goes.
+    auto* document = new QTextDocument(view);
+    QPointer<TerminalTextView> self(this);
+    layout_ = new AppendLayout(document, [self] {
+        if (self)
+            self->Appended();
+    });
     document->setDocumentLayout(layout_);
     document->setDefaultFont(old->defaultFont());
     document->setUndoRedoEnabled(old->isUndoRedoEnabled());
