@@ -64,8 +64,16 @@ void TerminalDisplay::ShowBlock(const QByteArray& bytes, int view, bool active)
 {
     const bool cr = HasCR(bytes);
     int count = 0;
+    // The runs of a block reach the log in one write (Mixed view cuts a
+    // block into many), in the same order and at the same tick.
+    givenBlock_ = true;
     for (const DisplayRun& run : FormatBlock(bytes, view))
         count += AppendText(run.text, run.colour);
+    givenBlock_ = false;
+    if (!block_.isEmpty()) {
+        view_.Given(block_);
+        block_.clear();
+    }
     if ((!active && LineCount() > visibleLines_ && cr) || count != 0)
         scrollPending_ = true;
 }
@@ -86,7 +94,10 @@ int TerminalDisplay::AppendText(const QByteArray& text, int colour)
     // refresh, and switching painting back on would repaint all of the view.
     if (!refresh_->isActive())
         refresh_->start();
-    view_.Given(shown);
+    if (givenBlock_)
+        block_ += shown;
+    else
+        view_.Given(shown);
     return count;
 }
 

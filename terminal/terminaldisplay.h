@@ -30,7 +30,8 @@ public:
     // insertion point after it and shows it; scrollToEnd: reception asked for
     // the end of the text to be shown as well.
     virtual void Refreshed(bool scrollToEnd) = 0;
-    // Every text the display is given, as it will show it (the log's bytes).
+    // Every text the display is given, as it will show it (the log's bytes);
+    // the runs of one block come together.
     virtual void Given(const QByteArray& text) = 0;
 };
 
@@ -93,6 +94,8 @@ private:
     int available_ = 0;
     int visibleLines_ = 0;
     bool scrollPending_ = false;
+    bool givenBlock_ = false; // ShowBlock gathers its runs' texts in block_
+    QByteArray block_;
     bool trimming_ = false;
     bool trimmed_ = false; // a cut happened since Flush began
     // The width of the line the next text joins (-1: measure it).

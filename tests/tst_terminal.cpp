@@ -253,7 +253,12 @@ void TestTerminal::logHoldsWhatTheDisplayGot()
     QVERIFY(Feed(*t, pty_[0], {"A\rB"}));
     t->ViewType = 0;
     QVERIFY(Feed(*t, pty_[0], {"x\r", "\ny\xe4"}));
-    const QByteArray want = "\\41\r\n\\0D\\42x\r\ny\xe4"; // the dropped LF is not logged
+    t->ViewType = 2; // a block of several runs
+    QVERIFY(Feed(*t, pty_[0],
+                 {"A\x01"
+                  "B"}));
+    const QByteArray want = "\\41\r\n\\0D\\42x\r\ny\xe4"
+                            "A\\01B"; // the dropped LF is not logged
     QCOMPARE(ReadAll(path), want);
     QCOMPARE(t->LogBytes(), want.size());
     QVERIFY(SpinUntil(
