@@ -1,5 +1,6 @@
 #include "terminal/terminaltextview.h"
 
+#include <QFontInfo>
 #include <QPaintEvent>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
@@ -197,9 +198,13 @@ void TerminalTextView::RepaintAppended()
     const int from = layout_->TakeChange();
     if (from < 0)
         return;
+    QWidget* port = view_->viewport();
+    if (!PaintsIncrementally()) {
+        port->update();
+        return;
+    }
     QTextCursor at(view_->document());
     at.setPosition(qMin(from, view_->document()->characterCount() - 1));
-    QWidget* port = view_->viewport();
     const int top = qMax(0, view_->cursorRect(at).top());
     if (top < port->height())
         port->update(0, top, port->width(), port->height() - top);
@@ -243,10 +248,21 @@ void TerminalTextView::EndCut(int lines, bool wholeLines)
     QWidget* port = view_->viewport();
     // The line shown at the top is the same, lines fewer from the start.
     const int value = cutValue_ - lines;
-    const bool same = wholeLines && value >= 0;
-    if (same)
+    const bool keepsPlace = wholeLines && value >= 0;
+    if (keepsPlace)
         Bar()->setValue(value);
     port->setAttribute(Qt::WA_UpdatesDisabled, heldBefore_);
-    if (!same)
-        port->update(); // what was shown went, or a line was cut into
+    // What was shown went, or a line was cut into, or the font's pictures
+    // do not survive being moved.
+    if (!keepsPlace || !PaintsIncrementally())
+        port->update();
+}
+
+bool TerminalTextView::PaintsIncrementally() const
+{
+    // Only with a fixed-pitch font do the lines that a scroll or a cut moved
+    // match what painting them anew gives; with a font that does not say it
+    // is one (Noto Sans Mono, for one) they were seen to differ, so the view
+    // is then repainted whole, as a plain text view does.
+    return QFontInfo(view_->document()->defaultFont()).fixedPitch();
 }

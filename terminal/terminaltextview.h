@@ -38,6 +38,7 @@ private:
     class QuietScrollBar;
 
     QScrollBar* Bar() const;
+    bool PaintsIncrementally() const;
     void Appended();
     // Repaints the view from where text was appended down to its foot.
     void RepaintAppended();

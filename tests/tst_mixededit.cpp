@@ -21,8 +21,10 @@ Ink InkOf(MixedTextEdit& editor, const QImage& image, int index)
     c.setPosition(index + 1);
     const QRect to = editor.cursorRect(c);
     Ink ink;
-    // The caret is one pixel wide at the left of its cell; stay clear of it.
-    for (int x = from.left() + 2; x < to.left(); ++x)
+    // The caret is one pixel wide at the left of its cell; stay clear of it,
+    // and of the right edge, where a font whose characters are not a whole
+    // number of pixels wide lets the next character's edge in.
+    for (int x = from.left() + 2; x < to.left() - 1; ++x)
         for (int y = from.top(); y <= from.bottom(); ++y) {
             const QColor p = image.pixelColor(x, y);
             const int rg = qMax(p.red(), p.green());

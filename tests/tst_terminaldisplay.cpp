@@ -4,6 +4,8 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QtMath>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QtTest>
@@ -36,9 +38,11 @@ QFont FixedFont()
     return QFontDatabase::systemFont(QFontDatabase::FixedFont);
 }
 
-int CharWidth()
+// Whole pixels a line of n characters takes (fixed-pitch fonts need not be a
+// whole number of pixels wide a character).
+int LineWidth(int n)
 {
-    return QFontMetrics(FixedFont()).horizontalAdvance(QLatin1Char('M'));
+    return qCeil(n * QFontMetricsF(FixedFont()).horizontalAdvance(QLatin1Char('M')));
 }
 
 int LineHeight()
@@ -56,7 +60,7 @@ struct Fixture {
     Fixture(int columns = 10, int lines = 5)
     {
         display.SetFont(FixedFont());
-        display.SetViewSize(columns * CharWidth() + 2 * kScrollBar, (lines + 1) * LineHeight(),
+        display.SetViewSize(LineWidth(columns) + 2 * kScrollBar, (lines + 1) * LineHeight(),
                             kScrollBar);
     }
     bool WaitRefresh()
@@ -107,7 +111,7 @@ void TestTerminalDisplay::wrapCount_data()
     QTest::newRow("after a line break")
         << QByteArrayList{"1234567\r\n", "123"} << QByteArray("1234567") << 0;
     QTest::newRow("a batch counts as one line")
-        << QByteArrayList{} << QByteArray("12345\r\n12345\r\n") << 1;
+        << QByteArrayList{} << QByteArray("123456\r\n123456\r\n") << 1; // each line fits
 }
 
 void TestTerminalDisplay::wrapCount()
