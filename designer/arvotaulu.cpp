@@ -177,7 +177,7 @@ bool Tarvotaulu::SaveAsText(const QString& path)
     QString error;
     if (SavePropertyTables(path, tables_, &error))
         return true;
-    ShowMessage(QStringLiteral("Cannot create file \"%1\": %2").arg(path, error));
+    ShowError(QStringLiteral("Cannot create file \"%1\": %2").arg(path, error));
     return false;
 }
 

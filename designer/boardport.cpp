@@ -27,7 +27,7 @@ int BaudValue(const QByteArray& text)
 
 void Invalid(const char* what, const QByteArray& value)
 {
-    ShowMessage(QString::fromLatin1(what) + QStringLiteral("\r\n") + FromCp1252(value) +
+    ShowWarning(QString::fromLatin1(what) + QStringLiteral("\r\n") + FromCp1252(value) +
                 QStringLiteral(" is invalid value"));
 }
 
@@ -97,11 +97,11 @@ void SetUpBoardPort(TCommPort& port)
 bool SetPortNumber(TCommPort& port, int number)
 {
     if (port.IsOpen()) {
-        ShowMessage(QStringLiteral("Close serial port before changing port nummber !!"));
+        ShowWarning(QStringLiteral("Close serial port before changing port nummber !!"));
         return false;
     }
     if (number < 1 || number > 8) {
-        ShowMessage(QStringLiteral("Check serial port number !!. Allowed values 1..8"));
+        ShowWarning(QStringLiteral("Check serial port number !!. Allowed values 1..8"));
         return false;
     }
     port.SetPortin_nro(TCommPort::TPortnro(TCommPort::COM1 + (number - 1)));
@@ -113,7 +113,7 @@ bool SetPortSettings(TCommPort& port, const QByteArray& settings)
     // c is the index of the first comma; the fields stand at c+1, c+3, c+5.
     const qsizetype c = settings.indexOf(',');
     if (c < 0 || settings.size() <= c + 5) {
-        ShowMessage(QStringLiteral("The modem type's serial settings \"%1\" are incomplete: "
+        ShowWarning(QStringLiteral("The modem type's serial settings \"%1\" are incomplete: "
                                    "they must name baud rate, data bits, parity and stop "
                                    "bits, such as 9600,8,N,1.")
                         .arg(FromCp1252(settings)));

@@ -72,8 +72,8 @@ void ConfigTransfer::RouteTransmitError(bool isVirtual)
 {
     Status(isVirtual ? QStringLiteral("Send virtual route error")
                      : QStringLiteral("Send source route error"), 1);
-    MessageBox(isVirtual ? QStringLiteral("Virtual route transmit error")
-                         : QStringLiteral("Source route transmit error"));
+    ShowError(isVirtual ? QStringLiteral("Virtual route transmit error")
+                        : QStringLiteral("Source route transmit error"));
     EndWithNormalState();
 }
 

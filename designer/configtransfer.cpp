@@ -177,7 +177,7 @@ void ConfigTransfer::SendProtocolInfo()
 void ConfigTransfer::ProtocolError()
 {
     Status(QStringLiteral("Send protocol error"), 1);
-    MessageBox(QStringLiteral("Protocol error"));
+    ShowError(QStringLiteral("Protocol error"));
     EndWithNormalState();
 }
 
@@ -230,7 +230,7 @@ void ConfigTransfer::tilasiirtoTimer()
     const bool quiet = closing_;
     port_.Close();
     if (!quiet)
-        MessageBox(QStringLiteral("Modem doesn't response. Check powersupply and RS cable !!"));
+        ShowError(QStringLiteral("Modem doesn't response. Check powersupply and RS cable !!"));
     if (!quiet)
         Status(QStringLiteral("Modem didn't response"));
     Status(QStringLiteral("Close port"), 1);
@@ -260,7 +260,7 @@ void ConfigTransfer::Received(const QByteArray& bytes)
             uint16_t computed = 0, carried = 0;
             CheckFrameCrc(frame, &computed, &carried);
             tilasiirto.stop();
-            MessageBox(QString::fromLatin1(CrcErrorText(computed, carried)));
+            ShowError(QString::fromLatin1(CrcErrorText(computed, carried)));
             EndWithNormalState();
             continue;
         }
@@ -352,12 +352,12 @@ void ConfigTransfer::HandleFrame(const QByteArray& frame)
     case CrcErrorAnswer:
         tilasiirto.stop();
         Status(QStringLiteral("CRC error in transferer response"));
-        MessageBox(QStringLiteral("CRC Error in PC <-> modem message"));
+        ShowError(QStringLiteral("CRC Error in PC <-> modem message"));
         EndWithNormalState();
         return;
     case UnknownCommand:
         tilasiirto.stop();
-        MessageBox(QStringLiteral("Unknown command was send to modem"));
+        ShowError(QStringLiteral("Unknown command was send to modem"));
         EndWithNormalState();
         return;
     default:
@@ -520,7 +520,7 @@ void ConfigTransfer::HandleSaveAnswer(const QByteArray& frame)
     uint8_t value = 0;
     // An answer without its item does not say that anything was saved.
     if (!FirstValueByte(frame, value) || value == 0) {
-        MessageBox(QStringLiteral("Error saving parameters to eeprom"));
+        ShowError(QStringLiteral("Error saving parameters to eeprom"));
         EndWithNormalState();
         return;
     }
@@ -555,9 +555,9 @@ void ConfigTransfer::HandleRouteAnswer(const QByteArray& frame, bool isVirtual)
         return;
     }
     if (value == 0)
-        MessageBox(isVirtual ? QStringLiteral("ERROR sending virtualrouteinfo to this modem !!")
+        ShowError(isVirtual ? QStringLiteral("ERROR sending virtualrouteinfo to this modem !!")
                              : QStringLiteral("Error in sending routes to modem !!"));
     else
-        MessageBox(QStringLiteral("Routing NOT available in this modem version !!"));
+        ShowError(QStringLiteral("Routing NOT available in this modem version !!"));
     EndWithNormalState();
 }

@@ -45,12 +45,12 @@ void ModemTypes::CheckTypeFileCrc(const Modem& modem, bool factoryMode)
 {
     const QByteArray name = modem.DefinitionFileName();
     if (!IsSafeTypeName(modem.TypeFile)) {
-        ShowMessage(QStringLiteral("Unknown modem type \"%1\"").arg(FromCp1252(modem.TypeFile)));
+        ShowError(QStringLiteral("Unknown modem type \"%1\"").arg(FromCp1252(modem.TypeFile)));
         return;
     }
     const QString path = DefinitionPath(modem);
     if (path.isEmpty()) {
-        ShowMessage(QStringLiteral("Cannot open file \"%1\"")
+        ShowError(QStringLiteral("Cannot open file \"%1\"")
                         .arg(QDir(folder_).filePath(FromCp1252(name))));
         return;
     }
@@ -61,11 +61,11 @@ void ModemTypes::CheckTypeFileCrc(const Modem& modem, bool factoryMode)
         if (MessageBox(QStringLiteral("Do you want to correct CRC sum to ini file"), QString(),
                        MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes &&
             !CorrectKmfChecksum(path, name))
-            ShowMessage(QStringLiteral("The CRC sum of ini file %1 could not be corrected")
+            ShowError(QStringLiteral("The CRC sum of ini file %1 could not be corrected")
                             .arg(FromCp1252(name)));
         return;
     }
-    ShowMessage(QStringLiteral("Ini file %1 has been corrupted L %2 S %3")
+    ShowWarning(QStringLiteral("Ini file %1 has been corrupted L %2 S %3")
                     .arg(FromCp1252(name))
                     .arg(sum.Computed)
                     .arg(sum.Stored));

@@ -168,7 +168,7 @@ bool CNetTest::SendTestMessage(Modem* modem, int test)
     QString error;
     if (!GetRoutePath(modem, path, error)) {
         if (!error.isEmpty())
-            ShowMessage(error);
+            ShowWarning(error);
         return false;
     }
     host_.Write(BuildTestMessage(path, test));
@@ -311,10 +311,10 @@ void CNetTest::testivastetmrTimer()
     if (TestKind == Kind::Additional) {
         const QByteArray caption = CaptionOf(TestNumber);
         TestAnswers.clear();
-        ShowMessage(name + kLineBreak + FromCp1252(caption) +
+        ShowWarning(name + kLineBreak + FromCp1252(caption) +
                     QStringLiteral(" test does not respond"));
     } else {
-        ShowMessage(name + kLineBreak + QStringLiteral("PING test does not respond"));
+        ShowWarning(name + kLineBreak + QStringLiteral("PING test does not respond"));
     }
 }
 

@@ -227,7 +227,7 @@ void Tominaisuus::BuildControls()
                        .arg(FromCp1252(type))
                        .arg(Modem->Version));
     if (sheet_.Records.isEmpty()) {
-        ShowMessage(QStringLiteral("ERROR: Check ini-file"));
+        ShowError(QStringLiteral("ERROR: Check ini-file"));
         PlaceControls();
         return;
     }
@@ -486,7 +486,7 @@ void Tominaisuus::GuardText(QLineEdit* edit, int maxBytes)
         const bool foreign = !InCodePage(t);
         edit->setText(*last);
         if (foreign)
-            ShowMessage(QStringLiteral("Only characters of the Windows-1252 code page can be "
+            ShowWarning(QStringLiteral("Only characters of the Windows-1252 code page can be "
                                        "used here."));
     });
 }

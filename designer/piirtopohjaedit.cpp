@@ -295,7 +295,7 @@ void Tpiirtopohja::LeftPressOnModem(Modem* m, QPoint pos)
             CurrentModem = nullptr;
             ResetCursors();
             ConnectMode = false;
-            ShowMessage(QStringLiteral("Mobile modem can't be in middle of route"));
+            ShowWarning(QStringLiteral("Mobile modem can't be in middle of route"));
             return;
         }
         MouseX = pos.x();

@@ -43,12 +43,12 @@ QString ProgramHeader()
 
 void Corrupted()
 {
-    ShowMessage(ProjectFile::CorruptionMessage());
+    ShowWarning(ProjectFile::CorruptionMessage());
 }
 
 void NoMatch()
 {
-    ShowMessage(QStringLiteral("This modem doesn't match with requested file"));
+    ShowWarning(QStringLiteral("This modem doesn't match with requested file"));
 }
 } // namespace
 
@@ -74,7 +74,7 @@ QString Tpiirtopohja::RunFileDialog(bool save, const QString& filter, const QStr
     const QString chosen = QFileInfo(d.selectedFiles().first()).absoluteFilePath();
     dialogFolder_ = QFileInfo(chosen).absolutePath();
     if (save && QFileInfo(chosen).exists() && !QFileInfo(chosen).isWritable()) {
-        ShowMessage(QStringLiteral("The file \"%1\" is read-only").arg(chosen));
+        ShowWarning(QStringLiteral("The file \"%1\" is read-only").arg(chosen));
         return QString();
     }
     return chosen;
@@ -116,7 +116,7 @@ bool Tpiirtopohja::SaveToFile(const QString& fileName)
     QString why;
     if (!ProjectFile::Encode(*this, SingleMode, ToCp1252(ProgramHeader()), bytes, &why) ||
         !ProjectFile::WriteFile(fileName, bytes, &why)) {
-        ShowMessage(why);
+        ShowError(why);
         return false;
     }
     Modified = false;
@@ -133,7 +133,7 @@ bool Tpiirtopohja::ParseFile(const QString& fileName, ModemNetwork& parsed)
         Corrupted();
         return false;
     case ProjectFile::Status::Unreadable:
-        ShowMessage(why);
+        ShowError(why);
         return false;
     }
     return false;
@@ -255,7 +255,7 @@ bool ReadModemData(const QString& path, const QByteArray& type, Modem& scratch)
     QByteArray data;
     QString why;
     if (!ProjectFile::ReadAll(path, data, &why)) {
-        ShowMessage(why);
+        ShowError(why);
         return false;
     }
     scratch.TypeFile = type;
@@ -264,7 +264,7 @@ bool ReadModemData(const QString& path, const QByteArray& type, Modem& scratch)
     case ModemRecord::Result::Read:
         return true;
     case ModemRecord::Result::End:
-        ShowMessage(QStringLiteral("The modem file \"%1\" is empty").arg(path));
+        ShowWarning(QStringLiteral("The modem file \"%1\" is empty").arg(path));
         return false;
     case ModemRecord::Result::OtherType:
         NoMatch();
@@ -281,7 +281,7 @@ void Tpiirtopohja::LataaModeemi1Click()
 {
     Modem* m = ActiveModem;
     if (!m) {
-        ShowMessage(QStringLiteral("Select modem first"));
+        ShowWarning(QStringLiteral("Select modem first"));
         return;
     }
     const QString chosen = RunFileDialog(false, QStringLiteral("Modem files (*.ksf)"),
@@ -301,11 +301,11 @@ void Tpiirtopohja::TallennaModeemi1Click()
 {
     const Modem* m = ActiveModem;
     if (!m) {
-        ShowMessage(QStringLiteral("Select modem first"));
+        ShowWarning(QStringLiteral("Select modem first"));
         return;
     }
     if (m->Parameters().empty()) {
-        ShowMessage(QStringLiteral("Setup modems properties first"));
+        ShowWarning(QStringLiteral("Setup modems properties first"));
         return;
     }
     const QString chosen = RunFileDialog(true, QStringLiteral("Modem files (*.ksf)"),
@@ -318,7 +318,7 @@ void Tpiirtopohja::TallennaModeemi1Click()
     if (why.isEmpty())
         ModemRecord::Save(bytes, *m, true);
     if (!why.isEmpty() || !ProjectFile::WriteFile(chosen, bytes, &why)) {
-        ShowMessage(why);
+        ShowError(why);
         return;
     }
     ModemFileName = NameOf(chosen);
@@ -386,7 +386,7 @@ void Tpiirtopohja::FileListItemClick(QAction* item)
 {
     const QString path = item->property(kRecentProperty).toString();
     if (!QFileInfo(path).isFile()) {
-        ShowMessage((SingleMode ? QStringLiteral("Single modem file ") : QStringLiteral("Project file ")) +
+        ShowWarning((SingleMode ? QStringLiteral("Single modem file ") : QStringLiteral("Project file ")) +
                     path + QStringLiteral(" has been removed from disk"));
         return;
     }

@@ -166,5 +166,5 @@ void Tprj_ominaisuus::TextEdited(QLineEdit* edit, QByteArray& field, int limit)
         return;
     }
     edit->setText(FromCp1252(field));
-    MessageBox(problem);
+    ShowWarning(problem);
 }

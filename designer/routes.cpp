@@ -51,7 +51,7 @@ bool CRoutes::NeedsMaster()
 {
     if (network_.Master)
         return false;
-    ShowMessage(QString::fromLatin1(kNoMaster));
+    ShowWarning(QString::fromLatin1(kNoMaster));
     network_.RouteError = true;
     return true;
 }
@@ -61,7 +61,7 @@ bool CRoutes::CheckAddress(Modem* modem, uint32_t& value)
     if (TerminalAddressValue(modem->TerminalAddress, value))
         return true;
     // The user's text stays as typed; the message and the frame show where.
-    ShowMessage(QString::fromLatin1(kInvalidAddress));
+    ShowWarning(QString::fromLatin1(kInvalidAddress));
     network_.ActiveModem = modem;
     if (Redraw)
         Redraw();

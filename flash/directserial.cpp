@@ -109,7 +109,7 @@ bool CDirectSerial::SetBaudRate(int baud)
         done = device_->SetCommState(dcb);
     }
     if (!done)
-        MessageBox(QStringLiteral("Serious Problem: Couldn't set Comm State!"));
+        ShowError(QStringLiteral("Serious Problem: Couldn't set Comm State!"));
     return true;
 }
 

@@ -158,12 +158,12 @@ bool TCSingleFlashDlg::ReadFile()
 {
     QFile file(fileName_);
     if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessage(QStringLiteral("Cannot open file %1: %2").arg(fileName_, file.errorString()));
+        ShowError(QStringLiteral("Cannot open file %1: %2").arg(fileName_, file.errorString()));
         return false;
     }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        ShowMessage(QStringLiteral("Cannot read file %1: %2").arg(fileName_, file.errorString()));
+        ShowError(QStringLiteral("Cannot read file %1: %2").arg(fileName_, file.errorString()));
         return false;
     }
     file_.fill('\0');
@@ -176,7 +176,7 @@ void TCSingleFlashDlg::Flash_tiedostoClick()
     if (thread_)
         return;
     if (!QFileInfo(fileName_).isFile()) {
-        ShowMessage(QStringLiteral("File ") + fileName_ + QStringLiteral(" does not exists !!!"));
+        ShowWarning(QStringLiteral("File ") + fileName_ + QStringLiteral(" does not exists !!!"));
         return;
     }
     SaveSettings();
@@ -187,7 +187,7 @@ void TCSingleFlashDlg::Flash_tiedostoClick()
         std::memcpy(job_.Key, key, sizeof key);
     std::memset(key, 0, sizeof key);
     if (!keyOk) {
-        ShowMessage(QStringLiteral("The format of key is NOT valid! Check It!"));
+        ShowWarning(QStringLiteral("The format of key is NOT valid! Check It!"));
         return;
     }
     if (!ReadFile()) {

@@ -236,7 +236,7 @@ int FlashRun::CheckRecords(int begin, int end)
     if (records_.result)
         return records_.result;
     if (records_.longGap)
-        MessageBox(QStringLiteral("debug version error: Not a valid S-file, couldn't find 'S'"));
+        ShowError(QStringLiteral("debug version error: Not a valid S-file, couldn't find 'S'"));
     return FLASH_OK;
 }
 

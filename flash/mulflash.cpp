@@ -184,7 +184,7 @@ void TCMultiFlashDlg::ReportUnattended(const QString& text, MsgIcon icon)
 void TCMultiFlashDlg::Refuse(const QString& text)
 {
     if (!automatic_) {
-        ShowMessage(text);
+        ShowWarning(text);
         return;
     }
     ReportUnattended(text, MsgIcon::Warning);

@@ -68,6 +68,11 @@ void ShowError(const QString& text)
     MessageBox(text, QString(), MsgButtons::Ok, MsgIcon::Error);
 }
 
+void ShowWarning(const QString& text)
+{
+    MessageBox(text, QString(), MsgButtons::Ok, MsgIcon::Warning);
+}
+
 MessageAnswerer SetMessageAnswerer(MessageAnswerer a)
 {
     QMutexLocker lock(&answererLock);

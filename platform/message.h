@@ -31,8 +31,11 @@ MsgAnswer MessageBox(const QString& text, const QString& caption = QString(),
 
 // The platform's simple message dialog: text, OK button, the application title.
 void ShowMessage(const QString& text);
-// The same for a failure or a refusal, with the error icon.
+// The same for a failure, with the error icon.
 void ShowError(const QString& text);
+// The same for a refusal or a damaged input that the program goes on
+// without, with the warning icon.
+void ShowWarning(const QString& text);
 
 // An OK box for a run that nobody may be watching: it closes itself after
 // seconds, so that the run always ends.

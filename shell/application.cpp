@@ -7,8 +7,8 @@
 
 KelvatApplication::KelvatApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    // The name only: a display name would be added to every window's title.
     setApplicationName(QStringLiteral("Kelvat 3"));
-    setApplicationDisplayName(QStringLiteral("Kelvat 3"));
     InstallMessagePresenter();
 }
 

@@ -569,7 +569,7 @@ void TPohjafrm::MakeKmf()
         return;
     QString why;
     if (!KmfBuilder::Make(avaa.selectedFiles().first(), DefinitionFolder(), nullptr, &why))
-        ShowMessage(why);
+        ShowWarning(why);
 }
 
 void TPohjafrm::OpenNewTerminal()

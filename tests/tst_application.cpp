@@ -45,6 +45,17 @@ private slots:
         QCOMPARE(answers.Requests().at(0).icon, MsgIcon::Error);
         QCOMPARE(QCoreApplication::applicationName(), QString("Kelvat 3"));
     }
+
+    // A display name set on the application is added by the window system
+    // to every title ("Security level. — Kelvat 3"): none is set, so the
+    // display name is only the application name and follows it.
+    void titlesAreTheCaptionsAlone()
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("probe"));
+        const QString shown = QGuiApplication::applicationDisplayName();
+        QCoreApplication::setApplicationName(QStringLiteral("Kelvat 3"));
+        QCOMPARE(shown, QStringLiteral("probe"));
+    }
 };
 
 int main(int argc, char** argv)

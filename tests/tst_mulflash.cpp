@@ -180,6 +180,7 @@ private slots:
         Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
         QCOMPARE(answers.Texts(),
                  QStringList{QStringLiteral("One of the ports must be enabled !!!")});
+        QCOMPARE(answers.Icons(), QList<MsgIcon>{MsgIcon::Warning});
         QVERIFY(!QFile::exists(ini_));
         QVERIFY(!dlg.Running());
     }

@@ -142,6 +142,7 @@ private slots:
         b->Form()->Avaa1->trigger();
         QCOMPARE(answers_->Texts(),
                  QStringList{"Input file has been corrupted check all properties and\r\nsave project again"});
+        QCOMPARE(answers_->Icons(), QList<MsgIcon>{MsgIcon::Warning});
         QCOMPARE(b->Count(), 3);
         QVERIFY(b->Modified);
         QCOMPARE(b->ProjectFileName, QFile::encodeName(good));
@@ -269,6 +270,7 @@ private slots:
             b->Form()->Lataa1->trigger();
             QCOMPARE(answers_->Texts().size(), 1);
             QVERIFY2(answers_->Texts()[0].contains(QString::fromLatin1(r.message)), r.name);
+            QCOMPARE(answers_->Icons(), QList<MsgIcon>{MsgIcon::Warning});
             QCOMPARE(Values(*beta), betaBefore);
         }
         b->Modified = false;
@@ -329,6 +331,7 @@ private slots:
         const QByteArray before = ReadAll(ini_->Path());
         item->trigger();
         QCOMPARE(answers_->Texts(), QStringList{"Project file " + gone + " has been removed from disk"});
+        QCOMPARE(answers_->Icons(), QList<MsgIcon>{MsgIcon::Warning});
         QCOMPARE(ReadAll(ini_->Path()), before);
         QVERIFY(WriteFile(gone, Fixture("empty.kpf")));
         item->trigger();

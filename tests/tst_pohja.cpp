@@ -257,6 +257,7 @@ private slots:
         Action("makekmf1")->trigger();
         QCOMPARE(answers.Texts().size(), 1);
         QVERIFY(answers.Texts()[0].contains(QStringLiteral(">>>>>>>>")));
+        QCOMPARE(answers.Icons(), QList<MsgIcon>{MsgIcon::Warning});
         QVERIFY(built.open(QIODevice::ReadOnly));
         expected.seek(0);
         QCOMPARE(built.readAll(), expected.readAll());

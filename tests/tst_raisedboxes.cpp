@@ -92,6 +92,52 @@ private slots:
         qputenv("KELVAT_KMF_DIR", QFile::encodeName(dir_.path()));
     }
 
+    // The board's three questions, each with its warning icon and the
+    // default button its Part gives it (Escape answers them here, so that
+    // nothing is changed or saved).
+    void questionsKeepTheirDefaults_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("defaultButton");
+        QTest::newRow("delete") << "Do you want to delete this modem ?" << "&Yes";
+        QTest::newRow("replace") << "Replace existing route ??" << "&Yes";
+        QTest::newRow("save changes") << "Save changes ??" << "&Yes";
+    }
+    void questionsKeepTheirDefaults()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, defaultButton);
+        Tpiirtopohja* b = OpenBoard();
+        Modem* a = PlaceNew(QPoint(100, 100));
+        QTRY_COMPARE(QApplication::activeWindow(), ominaisuus.data());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        Modem* c = PlaceNew(QPoint(300, 100));
+        QTRY_COMPARE(QApplication::activeWindow(), ominaisuus.data());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        Modem* d = PlaceNew(QPoint(500, 100));
+        QTRY_COMPARE(QApplication::activeWindow(), ominaisuus.data());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        c->RouteParent = a;
+        BoxWatcher boxes(Qt::Key_Escape);
+        const QString row = QTest::currentDataTag();
+        if (row == QLatin1String("delete")) {
+            QTest::mouseClick(b->Canvas(), Qt::LeftButton, {}, Centre(c));
+            QTest::keyClick(b->Canvas(), Qt::Key_Delete);
+        } else if (row == QLatin1String("replace")) {
+            b->CurrentModem = d;
+            b->Form()->Viiva1->trigger();
+            QTest::mouseMove(b->Canvas(), Centre(c));
+            QTest::mouseClick(b->Canvas(), Qt::LeftButton, {}, Centre(c));
+        } else {
+            b->Form()->Uusi1->trigger();
+        }
+        QCOMPARE(boxes.Texts(), QStringList{text});
+        QCOMPARE(boxes.Seen()[0].defaultButton, defaultButton);
+        QCOMPARE(boxes.Seen()[0].icon, QMessageBox::Warning);
+        QCOMPARE(b->Count(), 3);
+        QCOMPARE(c->RouteParent, a);
+    }
+
     void cleanup()
     {
         if (board_)

@@ -181,6 +181,7 @@ private slots:
         RecordingAnswerer answers;
         n.Compute(virtualRouting);
         QCOMPARE(answers.Texts(), QStringList{"Invalid address in modem shown as active modem"});
+        QCOMPARE(answers.Icons(), QList<MsgIcon>{MsgIcon::Warning});
         QCOMPARE(n.net.ActiveModem, n["X"]);
         QCOMPARE(redraws, 1);
         QVERIFY(n.net.RouteError);

@@ -140,6 +140,7 @@ private slots:
         const bool wrong = level != 0 && inForce == 0;
         QCOMPARE(d->isVisible(), wrong);
         QCOMPARE(answers_->Texts(), wrong ? QStringList{"Wrong password !!"} : QStringList());
+        QCOMPARE(answers_->Icons(), wrong ? QList<MsgIcon>{MsgIcon::Warning} : QList<MsgIcon>());
         if (wrong) {
             QVERIFY(F()->salasana->isEnabled());
             QVERIFY(button->isChecked());

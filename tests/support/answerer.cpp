@@ -13,6 +13,14 @@ RecordingAnswerer::~RecordingAnswerer()
     SetMessageAnswerer(std::move(previous_));
 }
 
+QList<MsgIcon> RecordingAnswerer::Icons() const
+{
+    QList<MsgIcon> out;
+    for (const MessageRequest& r : seen_)
+        out << r.icon;
+    return out;
+}
+
 QStringList RecordingAnswerer::Texts() const
 {
     QStringList out;

@@ -14,6 +14,7 @@ public:
 
     void Push(MsgAnswer next) { queued_.append(next); }  // answers in order, then the default
     QStringList Texts() const;
+    QList<MsgIcon> Icons() const;  // the icon of each box, in order
     const QList<MessageRequest>& Requests() const { return seen_; }
     void Clear() { seen_.clear(); }
 
