@@ -14,6 +14,7 @@
 #include "platform/terminationsignals.h"
 #include "serial/comm95.h"
 #include "shell/about.h"
+#include "host/filedialog.h"
 #include "host/mdichild.h"
 #include "host/mdiwindow.h"
 #include "host/menubarescape.h"
@@ -26,7 +27,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -555,21 +555,29 @@ void TPohjafrm::PlaceFlashDialog(QMdiSubWindow* sub, int fromHeight)
     sub->move(qMax(0, frameGeometry().width() / 2 - sub->width() / 2), qMax(0, top));
 }
 
-// The builder of definition files joins here once it exists.
 void TPohjafrm::MakeKmf()
 {
-    QFileDialog avaa(this);
-    avaa.setObjectName(QStringLiteral("OpenDialog1"));
-    avaa.setOption(QFileDialog::DontUseNativeDialog);
-    avaa.setFileMode(QFileDialog::ExistingFile);
-    avaa.setNameFilter(QStringLiteral("text file (*.txt)"));
-    avaa.setDefaultSuffix(QStringLiteral("txt"));
-    avaa.setDirectory(DefinitionFolder());
-    if (avaa.exec() != QDialog::Accepted || avaa.selectedFiles().isEmpty())
+    FileDialogRequest request;
+    request.kind = QStringLiteral("Definition input");
+    request.filter = QStringLiteral("text file (*.txt)");
+    request.suffix = QStringLiteral("txt");
+    request.objectName = QStringLiteral("OpenDialog1");
+    const QString input = RunFileDialog(this, request);
+    if (input.isEmpty())
         return;
-    QString why;
-    if (!KmfBuilder::Make(avaa.selectedFiles().first(), DefinitionFolder(), nullptr, &why))
+    const QStringList folders = DefinitionFolders();
+    const QString folder = DefinitionWriteFolder(folders);
+    if (folder.isEmpty()) {
+        ShowError(QStringLiteral("No folder for definition files can be written: %1")
+                      .arg(folders.join(QStringLiteral(", "))));
+        return;
+    }
+    QString written, why;
+    if (!KmfBuilder::Make(input, folder, &written, &why)) {
         ShowMessage(why);
+        return;
+    }
+    ShowMessage(QStringLiteral("Definition file written: %1").arg(written));
 }
 
 void TPohjafrm::OpenNewTerminal()

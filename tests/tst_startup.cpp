@@ -4,12 +4,15 @@
 #include "shell/pohja.h"
 #include "shell/remotestart.h"
 #include "support/answerer.h"
+#include "support/environmentguard.h"
 #include "support/pty.h"
 #include "support/tempprogramini.h"
 #include "support/testfiles.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -88,6 +91,47 @@ private slots:
         QVERIFY(!w->isMaximized());
         QCOMPARE(w->pos(), QPoint(10, 20));
         QCOMPARE(w->size(), QSize(640, 480));
+    }
+
+    // Without KELVAT_INI, a fresh home and a writable program folder (this
+    // test's build folder): the ini goes only to the configuration folder.
+    // One that already stands beside the program is read there and kept.
+    void iniInTheConfigurationFolder_data()
+    {
+        QTest::addColumn<bool>("carriedOver");
+        QTest::newRow("fresh home") << false;
+        QTest::newRow("ini beside the program") << true;
+    }
+    void iniInTheConfigurationFolder()
+    {
+        QFETCH(bool, carriedOver);
+        QTemporaryDir home;
+        const EnvironmentGuard env({"KELVAT_INI", "HOME", "XDG_CONFIG_HOME"});
+        qunsetenv("KELVAT_INI");
+        qunsetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        const QString beside = QCoreApplication::applicationDirPath() + "/tst_startup.ini";
+        const QString config = home.path() + "/.config/kelvat3/tst_startup.ini";
+        QVERIFY(!QFileInfo::exists(beside));
+        const auto removeBeside = qScopeGuard([&beside] { QFile::remove(beside); });
+        if (carriedOver)
+            QVERIFY(WriteFile(beside, "[Start Position]\r\nWindowState=0\r\nLeft=5\r\n"
+                                      "Top=6\r\nWidth=300\r\nHeight=310\r\n"));
+        {
+            auto w = Start();
+            QCOMPARE(w->isMaximized(), !carriedOver);
+            if (carriedOver)
+                QCOMPARE(w->pos(), QPoint(5, 6));
+            QVERIFY(w->close());
+        }
+        if (carriedOver) {
+            QCOMPARE(ReadAll(beside), QByteArray("[Start Position]\r\nWindowState=0\r\nLeft=5\r\n"
+                                                 "Top=6\r\nWidth=300\r\nHeight=310\r\n"));
+            QVERIFY(!QFileInfo::exists(config));
+        } else {
+            QVERIFY(!QFileInfo::exists(beside));
+            QCOMPARE(ReadAll(config), QByteArray("[Start Position]\r\nWindowState=2\r\n"));
+        }
     }
 
     void rewritesKeysInPlace()
