@@ -7,6 +7,7 @@
 #include "host/messagepresenter.h"
 #include "flash/flash.h"
 #include "flash/mulflash.h"
+#include "platform/codepage.h"
 #include "platform/ini.h"
 #include "platform/message.h"
 #include "platform/postedmessage.h"
@@ -171,21 +172,22 @@ void TPohjafrm::FormCreate(const QStringList& args)
 
 void TPohjafrm::FormClose()
 {
-    IniFile ini(ProgramIniPath());
     const bool maximised = isMaximized();
+    QList<QPair<QByteArray, QByteArray>> values;
     if (!maximised) {
         // Frame position and client size, as they are read back at start;
         // a minimised window still has the bounds it had before.
         const QRect r(pos(), size());
-        ini.WriteInteger(kStartPosition, QStringLiteral("Left"), r.x());
-        ini.WriteInteger(kStartPosition, QStringLiteral("Top"), r.y());
-        ini.WriteInteger(kStartPosition, QStringLiteral("Width"), r.width());
-        ini.WriteInteger(kStartPosition, QStringLiteral("Height"), r.height());
+        values = {{"Left", QByteArray::number(r.x())},
+                  {"Top", QByteArray::number(r.y())},
+                  {"Width", QByteArray::number(r.width())},
+                  {"Height", QByteArray::number(r.height())}};
     }
-    ini.WriteInteger(kStartPosition, QStringLiteral("WindowState"),
-                     maximised       ? 2
-                     : isMinimized() ? 1
-                                     : 0);
+    values.append({"WindowState", QByteArray::number(maximised ? 2 : isMinimized() ? 1 : 0)});
+    // One write of the file, and none when nothing moved: every write waits
+    // for the disk, which on a busy one kept the program alive for a second
+    // after its window had closed.
+    IniFile(ProgramIniPath()).WriteStrings(ToCp1252(kStartPosition), values);
 }
 
 void TPohjafrm::RemoteStart()

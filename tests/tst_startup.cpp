@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -151,6 +153,27 @@ private slots:
                  QByteArray("[Other]\r\nx=1\r\n[Start Position]\r\nWindowState=0\r\n"
                             "Left=7\r\nTop=8\r\nWidth=300\r\nHeight=310\r\n"
                             "[Tail]\r\ny=2\r\n"));
+    }
+
+    // Closing writes the placement in one go, and not at all when it did not
+    // change: each write waits for the disk, which kept the program alive
+    // after its window had gone. The file is then the very same one.
+    void unchangedPlacementLeavesTheFile()
+    {
+        const QByteArray placed = "[Start Position]\r\nLeft=5\r\nTop=6\r\nWidth=300\r\n"
+                                  "Height=310\r\nWindowState=0\r\n";
+        QVERIFY(WriteFile(ini_.Path(), placed));
+        struct stat before = {};
+        QCOMPARE(::stat(QFile::encodeName(ini_.Path()).constData(), &before), 0);
+        {
+            auto w = Start();
+            QCOMPARE(w->pos(), QPoint(5, 6));
+            QVERIFY(w->close());
+        }
+        struct stat after = {};
+        QCOMPARE(::stat(QFile::encodeName(ini_.Path()).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(ReadAll(ini_.Path()), placed);
     }
 
     void minimisedReopensMinimised()
