@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "serial/comm95.h"
+#include "host/mdiwindow.h"
 #include "host/windowhost.h"
 #include "terminal/portoptions.h"
 #include "ui_Txtest.h"
@@ -177,7 +178,9 @@ void Ttxtestfrm::StopTest()
 void Ttxtestfrm::CancelClick()
 {
     if (!Running) {
-        close();
+        // The frame goes with the window: closing only the window inside
+        // would leave an empty frame.
+        CloseMdiWindow(this);
         return;
     }
     StopTest();
