@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "serial/comm95.h"
 #include "host/mdiwindow.h"
+#include "host/radiogroup.h"
 #include "host/windowhost.h"
 #include "terminal/portoptions.h"
 #include "ui_Txtest.h"
@@ -68,6 +69,12 @@ Ttxtestfrm::Ttxtestfrm(QWidget* parent)
     CommPort1->SetDTRmode(TCommPort::dtrENABLE);
     CommPort1->Setvaliaika(200);
     CommPort1->Settaustaajo(false);
+    for (QGroupBox* group :
+         {ui->portinnro, ui->nopeus, ui->kattely, ui->parity, ui->databits, ui->stopbits}) {
+        const QList<QRadioButton*> items =
+            group->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly);
+        MakeOneTabStop({items.cbegin(), items.cend()});
+    }
     connect(ui->Start, &QPushButton::clicked, this, &Ttxtestfrm::StartClick);
     connect(ui->Cancel, &QPushButton::clicked, this, &Ttxtestfrm::CancelClick);
     // Escape belongs to this window only, not to the terminals beside it.

@@ -10,6 +10,7 @@
 #include "terminal/portoptions.h"
 #include "terminal/terminal.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -60,6 +61,7 @@ private slots:
     void escapeBelongsToTheWindow();
     void idleCancelClosesTheFrame_data();
     void idleCancelClosesTheFrame();
+    void tabStopsOnTheCheckedButtons();
 
 private:
     TempProgramIni ini_{QStringLiteral("kelvat3.ini")};
@@ -303,6 +305,28 @@ void TstTxtest::idleCancelClosesTheFrame()
     QTRY_VERIFY_WITH_TIMEOUT(frame.isNull() && w.isNull(), kWait);
     QVERIFY(area->subWindowList().isEmpty());
     QVERIFY(!txtestfrm);
+}
+
+// Each radio group is one Tab stop, on its checked button.
+void TstTxtest::tabStopsOnTheCheckedButtons()
+{
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    txtestfrm = new Ttxtestfrm;
+    Choose(*txtestfrm, "nopeus", 4);
+    QPushButton* start = Button(*txtestfrm, "Start");
+    start->setFocus(Qt::TabFocusReason);
+    QStringList radios;
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (now == start)
+            break;
+        if (auto* b = qobject_cast<QRadioButton*>(now))
+            radios << b->parentWidget()->objectName() + ":" + b->text();
+    }
+    QCOMPARE(radios, QStringList({"portinnro:COM 1", "nopeus:4800", "kattely:None",
+                                  "parity:None", "databits:8", "stopbits:1"}));
 }
 
 QTEST_MAIN(TstTxtest)
