@@ -211,9 +211,9 @@ private slots:
         QCOMPARE(FlashFolderFromSetting(saved), folder);
     }
 
-    void errorFolderIsProgramFolder()
+    void errorFolderIsHome()
     {
-        QCOMPARE(FlashFolderFromSetting(QStringLiteral("ERROR")), ExecutableFolder());
+        QCOMPARE(FlashFolderFromSetting(QStringLiteral("ERROR")), QDir::homePath());
     }
 
     void formStartState()
