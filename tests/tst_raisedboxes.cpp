@@ -225,7 +225,8 @@ private slots:
         QCOMPARE(boxes.Texts(), QStringList{"Do you want to delete this modem ?"});
         const SeenBox& box = boxes.Seen()[0];
         QCOMPARE(box.parent.data(), main_.get());
-        QVERIFY(box.active && box.onTop);
+        QVERIFY(box.active);
+        QVERIFY(box.onTop);
         QCOMPARE(box.icon, QMessageBox::Warning);
         QCOMPARE(b->ModemList(), QList<Modem*>{m});
         QVERIFY(!ominaisuus->isVisible());

@@ -30,15 +30,18 @@ QStringList BoxWatcher::Texts() const
 
 void BoxWatcher::Poll()
 {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || box == answering_ || !box->isVisible())
         return;
+    // Taken before the wait below, whose events run this again.
+    answering_ = box;
     // Answered only once it has become the active window, as a user would
     // see it; a box that never does is answered all the same, so that no
     // test hangs.
-    if (!box->isActiveWindow() && !QTest::qWaitForWindowActive(box, 1000))
+    if (!QTest::qWaitFor([&box] { return !box || box->isActiveWindow(); }, 1000))
         qWarning("box \"%s\" never became active", qPrintable(box->text()));
-    answering_ = box;
+    if (!box)
+        return;
     SeenBox seen;
     seen.text = box->text();
     seen.icon = box->icon();
