@@ -32,6 +32,14 @@ private:
     TCommPort& port_;
 };
 
+// For what needs no line at all.
+class NoPort : public TransferPort
+{
+    bool Open(const QByteArray&) override { return false; }
+    void Close() override {}
+    void Write(const QByteArray&) override {}
+};
+
 class Recorder : public TransferListener
 {
 public:
@@ -541,12 +549,7 @@ private slots:
         QFETCH(QByteArray, items);
         ModemNetwork net;
         Recorder board;
-        class NoPort : public TransferPort
-        {
-            bool Open(const QByteArray&) override { return false; }
-            void Close() override {}
-            void Write(const QByteArray&) override {}
-        } port;
+        NoPort port;
         ConfigTransfer transfer(net, port, board);
         QByteArray got;
         const bool ok = isVirtual ? ConfigTransfer::EncodeVirtualRoute(text, got)
@@ -602,12 +605,7 @@ private slots:
                 continue;
             }
             Recorder board;
-            class NoPort : public TransferPort
-            {
-                bool Open(const QByteArray&) override { return false; }
-                void Close() override {}
-                void Write(const QByteArray&) override {}
-            } port;
+            NoPort port;
             ConfigTransfer transfer(net, port, board);
             QByteArray items;
             QVERIFY2(transfer.EncodeSourceRoute(a->RouteText, items), a->RouteText.toHex(' ').constData());
