@@ -310,7 +310,7 @@ private slots:
         QFETCH(QString, message);
         Network n;
         Host host(n.net);
-        CNetTest tests(n.net, host, kmfDir_.path());
+        CNetTest tests(n.net, host, {kmfDir_.path()});
         tests.SetTimeout(30);
         n.net.ActiveModem = n.b;
         tests.Testnet1Click();
@@ -329,7 +329,7 @@ private slots:
     {
         Network n;
         Host host(n.net);
-        CNetTest tests(n.net, host, kmfDir_.path());
+        CNetTest tests(n.net, host, {kmfDir_.path()});
         n.a->TerminalAddress = QByteArray("2000 \x01");
         host.routes.Reitit1Click();
         QVERIFY(!n.net.RouteError);
