@@ -511,7 +511,7 @@ QPrinter* TPohjafrm::Printer()
 
 void TPohjafrm::RunPrinterSetup()
 {
-    ChoosePrinter(Printer(), this);
+    SetUpPrinter(Printer(), this);
 }
 
 // Boards and flash dialogs: one of each kind at a time.
