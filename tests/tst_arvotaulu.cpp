@@ -88,6 +88,23 @@ class TstArvotaulu : public QObject
         Add("px", "A2");
     }
 
+    // A main window with its settings in dir, shown, with a project board
+    // opened by its command (board_); null when it did not show.
+    std::unique_ptr<TPohjafrm> MainWindowWithBoard(const QTemporaryDir& dir)
+    {
+        qputenv("KELVAT_INI", dir.filePath("prog.ini").toLocal8Bit());
+        qputenv("KELVAT_INSTALL", dir.filePath("none.ini").toLocal8Bit());
+        auto main = std::make_unique<TPohjafrm>(QStringList{"kelvat3"});
+        Pohjafrm = main.get();
+        main->show();
+        if (!QTest::qWaitForWindowExposed(main.get()))
+            return nullptr;
+        main->OpenDrawingBoard(false);
+        board_ = piirtopohja.data();
+        QCoreApplication::processEvents();
+        return main;
+    }
+
     Tarvotaulu* Table()
     {
         board_->Arvotaulu1Click();
@@ -253,16 +270,8 @@ private slots:
     void inTheMainWindow()
     {
         QTemporaryDir dir;
-        qputenv("KELVAT_INI", dir.filePath("prog.ini").toLocal8Bit());
-        qputenv("KELVAT_INSTALL", dir.filePath("none.ini").toLocal8Bit());
-        auto main = std::make_unique<TPohjafrm>(QStringList{"kelvat3"});
-        Pohjafrm = main.get();
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-        main->OpenDrawingBoard(false);
-        board_ = piirtopohja.data();
-        QVERIFY(board_);
-        QCoreApplication::processEvents();
+        auto main = MainWindowWithBoard(dir);
+        QVERIFY(main && board_);
         answers_->Clear();
         Network();
         auto* boardWindow = qobject_cast<QMdiSubWindow*>(board_->parentWidget());
@@ -308,15 +317,8 @@ private slots:
     void boardCoversItsWindowAfterTheTable()
     {
         QTemporaryDir dir;
-        qputenv("KELVAT_INI", dir.filePath("prog.ini").toLocal8Bit());
-        qputenv("KELVAT_INSTALL", dir.filePath("none.ini").toLocal8Bit());
-        auto main = std::make_unique<TPohjafrm>(QStringList{"kelvat3"});
-        Pohjafrm = main.get();
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-        main->OpenDrawingBoard(false);
-        board_ = piirtopohja.data();
-        QVERIFY(board_);
+        auto main = MainWindowWithBoard(dir);
+        QVERIFY(main && board_);
         SpinEvents(50);
         QWidget* view = board_->Scroller()->viewport();
         const QSize room = view->size();
