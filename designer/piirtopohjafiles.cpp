@@ -132,6 +132,9 @@ bool Tpiirtopohja::ParseFile(const QString& fileName, ModemNetwork& parsed)
     case ProjectFile::Status::Damaged:
         Corrupted();
         return false;
+    case ProjectFile::Status::TooManyModems:
+        ShowMessage(ProjectFile::TooManyModemsMessage());
+        return false;
     case ProjectFile::Status::Unreadable:
         ShowMessage(why);
         return false;
@@ -158,7 +161,9 @@ void Tpiirtopohja::AdoptFile(ModemNetwork& parsed, const QString& fileName, bool
     parsed.Modems = parsed.Master = parsed.ActiveModem = nullptr;
     if (!SingleMode) {
         Project = parsed.Project;
-        ui->MobileRoutes1->setChecked(false);
+        // The mode itself goes off, not only its check mark: drawing,
+        // printing and transfers read the mode.
+        SetMobileRoutes(false);
         ui->MobileRoutes1->setEnabled(!Project.IsVirtualRouting());
     }
     ModemCounter = qMax(resetCounter ? 1 : ModemCounter, parsed.ModemCounter);

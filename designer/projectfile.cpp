@@ -99,12 +99,17 @@ QString ProjectFile::CorruptionMessage()
     return QStringLiteral("Input file has been corrupted check all properties and\r\nsave project again");
 }
 
+QString ProjectFile::TooManyModemsMessage()
+{
+    return QStringLiteral("A project holds at most %1 modems").arg(MaxModems);
+}
+
 bool ProjectFile::Encode(ModemNetwork& network, bool single, const QByteArray& header,
                          QByteArray& out, QString* why)
 {
     QString problem;
     if (network.Count() > MaxModems)
-        problem = QStringLiteral("A project holds at most %1 modems").arg(MaxModems);
+        problem = TooManyModemsMessage();
     if (problem.isEmpty() && !single)
         problem = ProjectTextProblem(network.Project);
     for (const Modem* m = network.Modems; m && problem.isEmpty(); m = m->Next)
@@ -136,9 +141,10 @@ ProjectFile::Status ProjectFile::Decode(const QByteArray& data, bool single, Mod
         return Status::Damaged; // every file written holds at least a header
     ByteReader in(data);
     if (data[0] == 'V') {
-        uint8_t length = 0;
+        // The length byte is signed, as every length byte of these files.
+        uint8_t head = 0, length = 0;
         QByteArray text;
-        if (!in.Byte(length) || !in.Byte(length) || !in.Bytes(length, text))
+        if (!in.Byte(head) || !in.Byte(length) || int8_t(length) < 0 || !in.Bytes(length, text))
             return Status::Damaged;
     }
     qsizetype pos = in.Pos();
@@ -164,7 +170,7 @@ ProjectFile::Status ProjectFile::Decode(const QByteArray& data, bool single, Mod
         }
         if (++count > MaxModems) {
             delete m;
-            return Status::Damaged;
+            return Status::TooManyModems;
         }
         // Appended at the tail directly: walking the list per modem would
         // make reading quadratic.

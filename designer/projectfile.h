@@ -23,8 +23,9 @@ public:
 
     enum class Status {
         Ok,
-        Damaged,    // the bytes end inside an item, or say what no file holds
-        Unreadable, // the file could not be opened or read (why says)
+        Damaged,       // the bytes end inside an item, or say what no file holds
+        TooManyModems, // whole records, but more of them than there are numbers
+        Unreadable,    // the file could not be opened or read (why says)
     };
 
     // The whole file for network: header with text (cut at 79 bytes),
@@ -52,4 +53,6 @@ public:
 
     // The message for a damaged file (CR LF between its lines).
     static QString CorruptionMessage();
+    // Why a network of more than MaxModems modems is neither written nor read.
+    static QString TooManyModemsMessage();
 };

@@ -13,7 +13,9 @@
 // lookup costs the same in a file of ten lines and of ten thousand.
 //
 // Writes refuse a section, key or value holding CR, LF or NUL (each would
-// make a line that reads back as something else), and a key holding "=".
+// make a line that reads back as something else), a section holding "]" and
+// a key holding "=". Blanks at the ends of section and key names are
+// dropped, in writes and lookups alike, as a reader of the file drops them.
 #include <QByteArray>
 #include <QHash>
 #include <QList>

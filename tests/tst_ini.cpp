@@ -146,6 +146,8 @@ private slots:
         QTest::newRow("= in key") << QByteArray("a") << QByteArray("k=z") << QByteArray("v");
         QTest::newRow("CR in section") << QByteArray("a\r") << QByteArray("k") << QByteArray("v");
         QTest::newRow("empty key") << QByteArray("a") << QByteArray(" ") << QByteArray("v");
+        QTest::newRow("] in section") << QByteArray("a]b") << QByteArray("k") << QByteArray("v");
+        QTest::newRow("] ending section") << QByteArray("a]") << QByteArray("k") << QByteArray("v");
     }
     void refusesBreaksAndNul()
     {
@@ -194,6 +196,39 @@ private slots:
         const IniFile parsed = IniFile::FromBytes(Get(path));
         QCOMPARE(parsed.RawLines(), file.RawLines());
         QCOMPARE(parsed.ReadSection("properties"), (QList<QByteArray>{"B01", "B01_v"}));
+    }
+
+    // Names with blanks at their ends: what the object then holds in memory
+    // is what the file it wrote reads as, so a second write of the name as
+    // the file reads it lands in the same line.
+    void blanksAroundNamesAgreeWithTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QByteArray>("key");
+        QTest::newRow("blank before the key") << QByteArray("Version") << QByteArray(" Number");
+        QTest::newRow("blank after the key") << QByteArray("Version") << QByteArray("Number ");
+        QTest::newRow("tab after the key") << QByteArray("Version") << QByteArray("Number\t");
+        QTest::newRow("blanks around the section")
+            << QByteArray(" Version ") << QByteArray("Number");
+    }
+    void blanksAroundNamesAgreeWithTheFile()
+    {
+        QFETCH(QByteArray, section);
+        QFETCH(QByteArray, key);
+        const QString path = Put("[Version]\r\nName=RM\r\n");
+        IniFile file(path);
+        IniFile memory = IniFile::FromBytes(Get(path));
+        for (IniFile* ini : {&file, &memory}) {
+            QVERIFY(ini->WriteString(section, key, QByteArray("4711")));
+            QCOMPARE(ini->ReadString("Version", "Number", ""), QByteArray("4711"));
+            QVERIFY(ini->WriteString("Version", "Number", "42"));
+            QCOMPARE(ini->Bytes(), QByteArray("[Version]\r\nName=RM\r\nNumber=42\r\n"));
+            QCOMPARE(ini->ReadString(section, key, QByteArray()), QByteArray("42"));
+        }
+        QCOMPARE(Get(path), file.Bytes());
+        const IniFile reread(path);
+        QCOMPARE(reread.ReadSectionValues("Version"), file.ReadSectionValues("Version"));
+        QCOMPARE(reread.ReadString(section, key, QByteArray()), QByteArray("42"));
     }
 
     void failedWriteLeavesFileAndView()

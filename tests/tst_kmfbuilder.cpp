@@ -39,6 +39,8 @@ private slots:
             << Data("rm300.txt") << Data("rm300.kmf") << "RM300.kmf";
         QTest::newRow("Number already in the version block")
             << Data("number.txt") << Data("Mx2.kmf") << "Mx2.kmf";
+        QTest::newRow("blanks at the ends of version keys")
+            << Data("blanks.txt") << Data("Bl.kmf") << "Bl.kmf";
     }
     void buildsTheFixture()
     {

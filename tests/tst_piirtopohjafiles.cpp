@@ -7,11 +7,13 @@
 #include "designer/recentfiles.h"
 #include "platform/ini.h"
 #include "support/answerer.h"
+#include "support/recordingpainter.h"
 #include "support/tempprogramini.h"
 #include "support/testfiles.h"
 #include "ui_kuva.h"
 
 #include <QFileDialog>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -128,25 +130,82 @@ private slots:
         QVERIFY(!b->Modified);
     }
 
-    // A damaged file is reported and costs nothing: no question, the old
-    // network, its name, caption and list stay.
+    // A file that does not read is reported and costs nothing: no question,
+    // the old network, its name, caption and list stay.
+    void damagedFileLeavesTheBoard_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        const QString corrupted = QStringLiteral(
+            "Input file has been corrupted check all properties and\r\nsave project again");
+        const QByteArray numbering = Fixture("numbering.kpf");
+        QTest::newRow("cut inside a record") << numbering.left(numbering.size() - 5) << corrupted;
+        QTest::newRow("header length 200") << Fixture("longheader.kpf") << corrupted;
+        // Header and block of empty.kpf, then the last record of numbering.kpf.
+        const QByteArray record = numbering.mid(Fixture("numbering.kpf.bounds").split('\n')[2].toInt());
+        QTest::newRow("32768 modems") << Fixture("empty.kpf") + record.repeated(32768)
+                                      << QStringLiteral("A project holds at most 32767 modems");
+    }
     void damagedFileLeavesTheBoard()
     {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
         Tpiirtopohja* b = Open(false);
         const QString good = OpenProject("numbering.kpf");
         b->Modified = true;
-        const QByteArray bytes = Fixture("numbering.kpf");
-        const QString bad = Put("bad.kpf", bytes.left(bytes.size() - 5));
+        const QString bad = Put("bad.kpf", bytes);
+        // A file taken as whole would ask about the changes; No keeps the
+        // save dialog away.
+        answers_->Push(MsgAnswer::No);
         answers_->Clear();
         AnswerDialog(b, "OpenDialog1", bad);
         b->Form()->Avaa1->trigger();
-        QCOMPARE(answers_->Texts(),
-                 QStringList{"Input file has been corrupted check all properties and\r\nsave project again"});
+        QCOMPARE(answers_->Texts(), QStringList{message});
         QCOMPARE(b->Count(), 3);
         QVERIFY(b->Modified);
         QCOMPARE(b->ProjectFileName, QFile::encodeName(good));
         QCOMPARE(b->FileList().Slot(0), good);
         QVERIFY(b->windowTitle().endsWith(good));
+    }
+
+    // Opening a project, from the menu or the recent list, turns mobile-route
+    // mode off, not only its check mark: the mobile is hidden again and the
+    // board draws its normal route, solid.
+    void openingEndsMobileRoutes_data()
+    {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("File > Open") << true;
+        QTest::newRow("recent item") << false;
+    }
+    void openingEndsMobileRoutes()
+    {
+        QFETCH(bool, fromMenu);
+        Tpiirtopohja* b = Open(false);
+        const QString second = OpenProject("numbering.kpf");
+        OpenProject("empty.kpf");
+        QCOMPARE(b->FileListItems().size(), 1);
+        b->Form()->MobileRoutes1->trigger();
+        QVERIFY(b->MobileRoutesMode());
+        if (fromMenu) {
+            AnswerDialog(b, "OpenDialog1", second);
+            b->Form()->Avaa1->trigger();
+        } else {
+            b->FileListItems()[0]->trigger();
+        }
+        QCOMPARE(b->Count(), 3);
+        QVERIFY(!b->MobileRoutesMode());
+        QVERIFY(!b->Form()->MobileRoutes1->isChecked());
+        const Modem* mobile = b->Modems->Next->Next;
+        QVERIFY(mobile->IsMobile);
+        QVERIFY(b->FigureOf(mobile)->isHidden());
+        RecordingDevice device;
+        {
+            QPainter p(&device);
+            b->PaintNetwork(p);
+        }
+        const auto routes = device.Shapes(RecordedShape::Path);
+        QCOMPARE(routes.size(), 1);
+        QCOMPARE(routes[0].pen.style(), Qt::SolidLine);
     }
 
     void saveChangesQuestion_data()

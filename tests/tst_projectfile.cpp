@@ -249,6 +249,7 @@ private slots:
         QTest::newRow("empty kof") << QByteArray() << true;
         QTest::newRow("negative text length") << Fixture("negative.kof") << true;
         QTest::newRow("header longer than file") << QByteArray("V\x7fKel") << true;
+        QTest::newRow("header length 200 (negative)") << Fixture("longheader.kpf") << false;
         QTest::newRow("garbage after a record")
             << Fixture("single.kof") + QByteArray("S\x01", 2) << true;
     }
@@ -258,6 +259,34 @@ private slots:
         QFETCH(bool, single);
         ModemNetwork net;
         QCOMPARE(ProjectFile::Decode(bytes, single, net), ProjectFile::Status::Damaged);
+    }
+
+    // Numbers hold 15 bits: a file of whole records, one more than that,
+    // is refused as too many, not as damage. The file is the header and
+    // block of empty.kpf and the second record of numbering.kpf repeated.
+    void modemCountLimit_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<ProjectFile::Status>("status");
+        QTest::newRow("32767 modems") << 32767 << ProjectFile::Status::Ok;
+        QTest::newRow("32768 modems") << 32768 << ProjectFile::Status::TooManyModems;
+    }
+    void modemCountLimit()
+    {
+        QFETCH(int, count);
+        QFETCH(ProjectFile::Status, status);
+        const QByteArray numbering = Fixture("numbering.kpf");
+        const QList<qsizetype> bounds = Bounds("numbering.kpf");
+        const QByteArray record = numbering.mid(bounds[1], bounds[2] - bounds[1]);
+        QByteArray bytes = Fixture("empty.kpf");
+        for (int i = 0; i < count; ++i)
+            bytes += record;
+        ModemNetwork net;
+        QCOMPARE(ProjectFile::Decode(bytes, false, net), status);
+        if (status == ProjectFile::Status::Ok)
+            QCOMPARE(net.Count(), count);
+        QCOMPARE(ProjectFile::TooManyModemsMessage(),
+                 QStringLiteral("A project holds at most 32767 modems"));
     }
 
     void writerRefusesTextsTooLong_data()
