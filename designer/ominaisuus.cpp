@@ -142,6 +142,12 @@ void Tominaisuus::PrepareControls(bool checkFile)
     LoadValues();
 }
 
+void Tominaisuus::hideEvent(QHideEvent* e)
+{
+    ownBox_.Returning(this, e);
+    QDialog::hideEvent(e);
+}
+
 void Tominaisuus::ModemDeleted(const ::Modem* modem)
 {
     if (Modem != modem)
@@ -153,7 +159,9 @@ void Tominaisuus::ModemDeleted(const ::Modem* modem)
 void Tominaisuus::changeEvent(QEvent* e)
 {
     QDialog::changeEvent(e);
-    if (e->type() != QEvent::ActivationChange || !isActiveWindow())
+    // Given back by a box of its own (a refused character, the mismatch
+    // question): the edits stay.
+    if (ownBox_.Returning(this, e) || e->type() != QEvent::ActivationChange || !isActiveWindow())
         return;
     if (skipActivation_) {
         skipActivation_ = false;

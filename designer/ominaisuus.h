@@ -5,6 +5,7 @@
 // definition file, one per record of its PropertySheet; OK writes them back
 // into the modem the dialog was built for. Main thread only.
 #include "designer/propertysheet.h"
+#include "host/messagepresenter.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -74,6 +75,7 @@ protected:
     void reject() override; // Escape: the Cancel button
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     struct ControlRecord {
@@ -104,6 +106,7 @@ private:
     int pitch_ = 25;
     bool addressEdited_ = false;
     bool skipActivation_ = false;
+    OwnBoxActivation ownBox_;
 };
 
 extern QPointer<Tominaisuus> ominaisuus;

@@ -201,8 +201,13 @@ void Tpiirtopohja::Master2Click()
 
 void Tpiirtopohja::Ominaisuudet2Click()
 {
-    if (ominaisuus && CurrentModem)
+    if (ominaisuus && CurrentModem) {
         ominaisuus->ShowModem(CurrentModem);
+        // Opened by a command (a modem put down, Enter, a menu): typing goes
+        // to its name at once. A click that only makes the open window
+        // follow the selection leaves the keyboard on the board.
+        ominaisuus->activateWindow();
+    }
     CurrentModem = nullptr;
 }
 

@@ -74,7 +74,10 @@ void Tsuoja::showEvent(QShowEvent* e)
 
 bool Tsuoja::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate)
+    // The activation that gives the dialog back after its own box is no new
+    // opening: the level in force (0 after a wrong password) must not take
+    // the user's choice and the password field away.
+    if (!ownBox_.Returning(this, e) && e->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
     return QDialog::event(e);
 }
@@ -116,7 +119,7 @@ void Tsuoja::okClick()
     if (board_)
         board_->SecurityLevel = level;
     if (!accepted) {
-        ShowMessage(QStringLiteral("Wrong password !!"));
+        MessageBox(QStringLiteral("Wrong password !!"), QString(), MsgButtons::Ok, MsgIcon::Warning);
         ui->salasana->setFocus();
         return;
     }

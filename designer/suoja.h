@@ -5,6 +5,8 @@
 // and sets the board's ModemNetwork::SecurityLevel. Each drawing board makes
 // its own when it opens; the board shows it modelessly and hides it when it
 // closes.
+#include "host/messagepresenter.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <memory>
@@ -57,6 +59,7 @@ private:
 
     std::unique_ptr<Ui::Tsuoja> ui;
     QPointer<Tpiirtopohja> board_;
+    OwnBoxActivation ownBox_;
 };
 
 extern QPointer<Tsuoja> suoja;

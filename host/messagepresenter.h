@@ -9,3 +9,19 @@ void InstallMessagePresenter();
 // frame, so that a run told to stop is not held by a question nobody will
 // answer. Main thread only.
 void DismissMessageBoxes();
+
+class QEvent;
+class QWidget;
+
+// Tells a window's activation apart from the one that gives it back when a
+// box it raised closes, which is no new opening of the window: a window that
+// sets itself up afresh on activation feeds it its activation changes and
+// hide events, and skips the activation for which Returning gives true.
+class OwnBoxActivation
+{
+public:
+    bool Returning(const QWidget* window, const QEvent* e);
+
+private:
+    bool boxUp_ = false;
+};

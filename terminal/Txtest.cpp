@@ -2,6 +2,8 @@
 
 #include "platform/codepage.h"
 #include "serial/comm95.h"
+#include "host/mdiwindow.h"
+#include "host/radiogroup.h"
 #include "host/windowhost.h"
 #include "terminal/portoptions.h"
 #include "ui_Txtest.h"
@@ -67,6 +69,12 @@ Ttxtestfrm::Ttxtestfrm(QWidget* parent)
     CommPort1->SetDTRmode(TCommPort::dtrENABLE);
     CommPort1->Setvaliaika(200);
     CommPort1->Settaustaajo(false);
+    for (QGroupBox* group :
+         {ui->portinnro, ui->nopeus, ui->kattely, ui->parity, ui->databits, ui->stopbits}) {
+        const QList<QRadioButton*> items =
+            group->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly);
+        MakeOneTabStop({items.cbegin(), items.cend()});
+    }
     connect(ui->Start, &QPushButton::clicked, this, &Ttxtestfrm::StartClick);
     connect(ui->Cancel, &QPushButton::clicked, this, &Ttxtestfrm::CancelClick);
     // Escape belongs to this window only, not to the terminals beside it.
@@ -177,7 +185,9 @@ void Ttxtestfrm::StopTest()
 void Ttxtestfrm::CancelClick()
 {
     if (!Running) {
-        close();
+        // The frame goes with the window: closing only the window inside
+        // would leave an empty frame.
+        CloseMdiWindow(this);
         return;
     }
     StopTest();

@@ -1,5 +1,6 @@
 #include "terminal/asetus.h"
 
+#include "host/radiogroup.h"
 #include "platform/ini.h"
 #include "platform/settings.h"
 #include "terminal/portoptions.h"
@@ -61,6 +62,7 @@ QButtonGroup* Tportinasetus::MakeGroup(const char* name)
             break;
         group->addButton(b, i);
     }
+    MakeOneTabStop(group->buttons());
     return group;
 }
 

@@ -11,6 +11,7 @@
 #include "terminal/terminal.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -31,6 +32,22 @@ const int kPorts = 8;
 QRadioButton* Radio(const char* group, int index)
 {
     return portinasetus->findChild<QRadioButton*>(QStringLiteral("%1_%2").arg(group).arg(index));
+}
+
+// The widgets that Tab gives the focus to in turn, from the focus widget on,
+// until the focus comes back round (at most limit steps).
+QList<QWidget*> TabWalk(QWidget* window, int limit = 60)
+{
+    QList<QWidget*> seen;
+    QWidget* first = QApplication::focusWidget();
+    for (int i = 0; i < limit; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (!now || now == first || now->window() != window)
+            break;
+        seen << now;
+    }
+    return seen;
 }
 
 int Checked(const char* group)
@@ -84,6 +101,7 @@ private slots:
     void toggleHandshakeOnlyWithOk();
     void showingForOpenTerminalReadsIt();
     void okEndsProgramMode();
+    void tabStopsOnTheCheckedButtonOfEachGroup();
 
 private:
     std::unique_ptr<Tterminaali> Make();
@@ -450,6 +468,38 @@ void TestAsetus::okEndsProgramMode()
     t->ProgSettings1Click();
     t->ProgSettings1Click();
     QCOMPARE(BaudOrdinal(*t->CommPort1), 5); // nothing older comes back
+}
+
+
+// Each radio group is one Tab stop, on its checked button ("4800", not "300";
+// "8", not "7"); the arrow keys move within the group and check as they go.
+void TestAsetus::tabStopsOnTheCheckedButtonOfEachGroup()
+{
+    auto t = Make();
+    QList<QWidget*> stops;
+    QStringList radios;
+    QWidget *afterDown = nullptr, *backAgain = nullptr;
+    RunDialog(*t, true, [&](Tportinasetus& d) {
+        QApplication::setActiveWindow(&d);
+        d.findChild<QPushButton*>("OK")->setFocus(Qt::TabFocusReason);
+        stops = TabWalk(&d);
+        for (QWidget* w : std::as_const(stops))
+            if (auto* b = qobject_cast<QRadioButton*>(w))
+                radios << b->objectName() + (b->isChecked() ? "" : " (unchecked)");
+        Radio("nopeus", 4)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Radio("nopeus", 4), Qt::Key_Down);
+        afterDown = QApplication::focusWidget();
+        QTest::keyClick(afterDown, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        backAgain = QApplication::focusWidget();
+        return false;
+    });
+    QCOMPARE(radios, QStringList({"portinnro_0", "nopeus_4", "kattely_0", "parity_0",
+                                  "databits_1", "stopbits_0", "nayta_0"}));
+    QVERIFY(stops.contains(portinasetus->findChild<QCheckBox*>("mirror")));
+    QCOMPARE(afterDown, Radio("nopeus", 5));
+    QCOMPARE(Checked("nopeus"), 5);
+    QCOMPARE(backAgain, Radio("nopeus", 5));
 }
 
 QTEST_MAIN(TestAsetus)

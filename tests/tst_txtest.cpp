@@ -10,8 +10,10 @@
 #include "terminal/portoptions.h"
 #include "terminal/terminal.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,6 +59,9 @@ private slots:
     void portThatDoesNotOpen();
     void closingStopsAndClearsGlobal();
     void escapeBelongsToTheWindow();
+    void idleCancelClosesTheFrame_data();
+    void idleCancelClosesTheFrame();
+    void tabStopsOnTheCheckedButtons();
 
 private:
     TempProgramIni ini_{QStringLiteral("kelvat3.ini")};
@@ -260,6 +265,68 @@ void TstTxtest::escapeBelongsToTheWindow()
     text->setFocus();
     QTest::keyClick(text, Qt::Key_Escape);
     QVERIFY(SpinUntil([&] { return w.isNull(); }, kWait));
+}
+
+void TstTxtest::idleCancelClosesTheFrame_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Cancel button") << false;
+    QTest::newRow("Escape") << true;
+}
+
+// Cancel after a test has stopped, and Cancel with none run, take the window
+// and its frame off the main window: nothing of it is left to see.
+void TstTxtest::idleCancelClosesTheFrame()
+{
+    QFETCH(bool, escape);
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    txtestfrm = new Ttxtestfrm;
+    QPointer<Ttxtestfrm> w = txtestfrm;
+    QPointer<QWidget> frame = w->parentWidget();
+    QVERIFY(frame && frame->isVisible());
+    QMdiArea* area = main_->MdiArea();
+    const auto cancel = [&] {
+        if (escape) {
+            w->findChild<QLineEdit*>("TestChar")->setFocus();
+            QTest::keyClick(w->findChild<QLineEdit*>("TestChar"), Qt::Key_Escape);
+        } else {
+            Button(*w, "Cancel")->click();
+        }
+    };
+    Button(*w, "Start")->click();
+    QVERIFY(w->Running);
+    cancel(); // stops the test; the window stays
+    QVERIFY(!w->Running);
+    QVERIFY(w && w->isVisible() && frame->isVisible());
+    QCOMPARE(area->subWindowList().size(), 1);
+    cancel();
+    // (Deleted later: the wait lets that happen outside an event loop too.)
+    QTRY_VERIFY_WITH_TIMEOUT(frame.isNull() && w.isNull(), kWait);
+    QVERIFY(area->subWindowList().isEmpty());
+    QVERIFY(!txtestfrm);
+}
+
+// Each radio group is one Tab stop, on its checked button.
+void TstTxtest::tabStopsOnTheCheckedButtons()
+{
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    txtestfrm = new Ttxtestfrm;
+    Choose(*txtestfrm, "nopeus", 4);
+    QPushButton* start = Button(*txtestfrm, "Start");
+    start->setFocus(Qt::TabFocusReason);
+    QStringList radios;
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (now == start)
+            break;
+        if (auto* b = qobject_cast<QRadioButton*>(now))
+            radios << b->parentWidget()->objectName() + ":" + b->text();
+    }
+    QCOMPARE(radios, QStringList({"portinnro:COM 1", "nopeus:4800", "kattely:None",
+                                  "parity:None", "databits:8", "stopbits:1"}));
 }
 
 QTEST_MAIN(TstTxtest)

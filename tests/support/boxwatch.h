@@ -1,0 +1,42 @@
+#pragma once
+// Shows the program's message boxes for real (the program's presenter) and
+// answers each with a key once it is up, recording what the user saw: its
+// text, icon, the window it belongs to, whether it was the active window and
+// which button Enter would press.
+#include <QList>
+#include <QMessageBox>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include "platform/message.h"
+
+struct SeenBox {
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QPointer<QWidget> parent;   // the box's parent window
+    bool active = false;        // the box was the active window
+    bool onTop = false;         // the box stays on top of other windows
+    QString defaultButton;      // caption of the button Enter presses
+};
+
+class BoxWatcher
+{
+public:
+    // Installs the presenter; every box is answered by key (Enter: its
+    // default button).
+    explicit BoxWatcher(Qt::Key key = Qt::Key_Return);
+    ~BoxWatcher();  // puts back the answerer it replaced
+
+    const QList<SeenBox>& Seen() const { return seen_; }
+    QStringList Texts() const;
+
+private:
+    void Poll();
+
+    Qt::Key key_;
+    MessageAnswerer previous_;
+    QTimer poll_;
+    QPointer<QMessageBox> answering_;
+    QList<SeenBox> seen_;
+};
