@@ -6,12 +6,12 @@
 #include "platform/codepage.h"
 #include "platform/message.h"
 #include "platform/settings.h"
+#include "host/filedialog.h"
 #include "host/windowhost.h"
 #include "ui_arvotaulu.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMdiSubWindow>
@@ -77,7 +77,7 @@ void Tarvotaulu::BuildTables()
     PropertySheet sheet;
     Tpiirtopohja* b = board_;
     tables_ = BuildPropertyTables(*b, [b, &sheet](const Modem& m) {
-        sheet.Prepare(m, b->Types.Folder(), b->SecurityLevel, b->SingleMode, b->FactoryMode());
+        sheet.Prepare(m, b->Types.Folders(), b->SecurityLevel, b->SingleMode, b->FactoryMode());
         return sheet.Rows();
     });
     for (const PropertyTable& t : std::as_const(tables_)) {
@@ -183,9 +183,14 @@ bool Tarvotaulu::SaveAsText(const QString& path)
 
 void Tarvotaulu::Saveastextfile1Click()
 {
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Save grid to textfile."),
-                                     ExecutableFolder(), QStringLiteral("Text document (*.txt)"));
+    FileDialogRequest request;
+    request.kind = QStringLiteral("Property table");
+    request.save = true;
+    request.title = QStringLiteral("Save grid to textfile.");
+    request.filter = QStringLiteral("Text document (*.txt)");
+    request.suffix = QStringLiteral("txt");
+    request.objectName = QStringLiteral("SaveDialog1");
+    const QString path = RunFileDialog(this, request);
     if (!path.isEmpty())
         SaveAsText(path);
 }

@@ -6,6 +6,8 @@
 #include "platform/ini.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 namespace
@@ -185,5 +187,12 @@ bool KmfBuilder::Make(const QString& inputPath, const QString& folder, QString* 
     const QString path = QDir(folder).filePath(FromCp1252(base) + QStringLiteral(".kmf"));
     if (outPath)
         *outPath = path;
-    return ProjectFile::WriteFile(path, kmf, why);
+    if (!ProjectFile::WriteFile(path, kmf, why))
+        return false;
+    // Names are compared without regard to case wherever a type is looked
+    // up, so an old spelling left beside the new file would stand for the
+    // same type twice, and might be the one found.
+    for (const QString& old : CaseVariants(folder, QFileInfo(path).fileName()))
+        QFile::remove(old);
+    return true;
 }

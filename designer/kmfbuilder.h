@@ -23,6 +23,8 @@ public:
 
     // Reads inputPath, builds, and writes folder/<base name>.kmf through a
     // temporary file and a rename, so an old file stays whole until the new
-    // one is complete. False with why; outPath gets the file written.
+    // one is complete. A file of the same name in another letter case is
+    // then removed: the new one replaces it. False with why; outPath gets
+    // the file written.
     static bool Make(const QString& inputPath, const QString& folder, QString* outPath, QString* why);
 };

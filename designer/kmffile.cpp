@@ -55,18 +55,23 @@ KmfParameter ReadOneParameter(const IniFile& ini, const QByteArray& key, const Q
 }
 } // namespace
 
-QString DefinitionFolder()
+QStringList DefinitionFolders()
 {
     const QByteArray forced = qgetenv("KELVAT_KMF_DIR");
     if (!forced.isEmpty())
-        return QString::fromLocal8Bit(forced);
-    // An installed program has its definition files in its data folder, a
-    // program run from where it was built or unpacked beside itself.
+        return {QString::fromLocal8Bit(forced)};
+    // A program run from where it was built or unpacked may keep its types
+    // beside itself; the user's own still come first.
+    QStringList folders = DataFolders();
     const QString beside = ExecutableFolder();
-    const QString installed = QDir(beside).absoluteFilePath(QStringLiteral("../share/kelvat3"));
-    if (!ListModemTypes(beside).isEmpty() || !QFileInfo(installed).isDir())
-        return beside;
-    return installed;
+    if (!folders.contains(beside))
+        folders.insert(1, beside);
+    return folders;
+}
+
+QString DefinitionWriteFolder(const QStringList& folders)
+{
+    return FirstWritableFolder(folders);
 }
 
 bool IsSafeTypeName(const QByteArray& name)
@@ -94,6 +99,45 @@ QString FindDefinitionFile(const QString& folder, const QByteArray& fileName)
         if (n.compare(wanted, Qt::CaseInsensitive) == 0)
             return dir.filePath(n);
     return QString();
+}
+
+QString FindDefinitionFile(const QStringList& folders, const QByteArray& fileName)
+{
+    for (const QString& folder : folders) {
+        const QString path = FindDefinitionFile(folder, fileName);
+        if (!path.isEmpty())
+            return path;
+    }
+    return QString();
+}
+
+QStringList CaseVariants(const QString& folder, const QString& keep)
+{
+    QStringList variants;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& n : names)
+        if (n != keep && n.compare(keep, Qt::CaseInsensitive) == 0)
+            variants.append(QDir(folder).filePath(n));
+    return variants;
+}
+
+QList<QByteArray> ListModemTypes(const QStringList& folders)
+{
+    QList<QByteArray> types;
+    QStringList seen;
+    for (const QString& folder : folders) {
+        for (const QByteArray& type : ListModemTypes(folder)) {
+            const QString key = FromCp1252(type).toLower();
+            if (seen.contains(key))
+                continue;
+            seen.append(key);
+            types.append(type);
+        }
+    }
+    std::stable_sort(types.begin(), types.end(), [](const QByteArray& a, const QByteArray& b) {
+        return FromCp1252(a).compare(FromCp1252(b), Qt::CaseInsensitive) < 0;
+    });
+    return types;
 }
 
 QList<QByteArray> ListModemTypes(const QString& folder)

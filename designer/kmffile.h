@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 class IniFile;
@@ -39,10 +40,15 @@ struct KmfChecksum {
     bool Passes() const { return Stored == int(Computed); }
 };
 
-// Where definition files are looked for: $KELVAT_KMF_DIR when set, otherwise
-// the folder of the executable when it holds any, else the installed data
-// folder (<prefix>/share/kelvat3 for <prefix>/bin/kelvat3) when it exists.
-QString DefinitionFolder();
+// Where definition files are looked for, in order: $KELVAT_KMF_DIR alone when
+// set; otherwise the user's data folder, the folder of the executable, and
+// the system's data folders (see DataFolders()). A type in more than one is
+// taken from the first. Folders need not exist.
+QStringList DefinitionFolders();
+
+// Where "make kmf" writes: the first of folders the user can write (made
+// when missing); empty when there is none.
+QString DefinitionWriteFolder(const QStringList& folders);
 
 // A type name from a menu or a file may become part of a path only when it is
 // non-empty and holds no "/", "\\", dot, NUL or other control character.
@@ -51,11 +57,20 @@ bool IsSafeTypeName(const QByteArray& name);
 // Path of fileName (bytes, Windows-1252) in folder, found without regard to
 // case when no file has exactly that name; empty when there is none.
 QString FindDefinitionFile(const QString& folder, const QByteArray& fileName);
+// The same in the first of folders that has it.
+QString FindDefinitionFile(const QStringList& folders, const QByteArray& fileName);
 
 // Type names of the *.kmf files in folder that carry [Version] "Kelvat ini",
 // sorted without regard to case. Files whose names are no safe type name are
 // left out.
 QList<QByteArray> ListModemTypes(const QString& folder);
+// The types of all folders, each once (names compared without regard to
+// case, the first folder's spelling kept), sorted without regard to case.
+QList<QByteArray> ListModemTypes(const QStringList& folders);
+
+// Files in folder other than keep whose names differ from keep's only in
+// letter case: what a type rebuilt under such a name replaces.
+QStringList CaseVariants(const QString& folder, const QString& keep);
 
 // [Version] values of an open definition file, defaults for what is missing.
 ModemTypeInfo ReadKmfTypeInfo(const IniFile& ini);

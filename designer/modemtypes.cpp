@@ -18,13 +18,13 @@ ModemTypeInfo& Cache()
 }
 } // namespace
 
-ModemTypes::ModemTypes(const QString& folder) : folder_(folder) {}
+ModemTypes::ModemTypes(const QStringList& folders) : folders_(folders) {}
 
 QString ModemTypes::DefinitionPath(const Modem& modem) const
 {
     if (!IsSafeTypeName(modem.TypeFile))
         return QString();
-    return FindDefinitionFile(folder_, modem.DefinitionFileName());
+    return FindDefinitionFile(folders_, modem.DefinitionFileName());
 }
 
 void ModemTypes::ReadModemTypeInfo(Modem& modem, bool factoryMode)
@@ -50,8 +50,9 @@ void ModemTypes::CheckTypeFileCrc(const Modem& modem, bool factoryMode)
     }
     const QString path = DefinitionPath(modem);
     if (path.isEmpty()) {
+        // Named where the user would put it: the first folder searched.
         ShowMessage(QStringLiteral("Cannot open file \"%1\"")
-                        .arg(QDir(folder_).filePath(FromCp1252(name))));
+                        .arg(QDir(folders_.value(0)).filePath(FromCp1252(name))));
         return;
     }
     const KmfChecksum sum = CheckKmfChecksum(path, name);

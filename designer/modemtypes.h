@@ -7,19 +7,21 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class Modem;
 
 class ModemTypes
 {
 public:
-    // folder: where the *.kmf files are (DefinitionFolder() in the program).
-    explicit ModemTypes(const QString& folder);
+    // folders: where the *.kmf files are, searched in order
+    // (DefinitionFolders() in the program).
+    explicit ModemTypes(const QStringList& folders);
 
-    const QString& Folder() const { return folder_; }
+    const QStringList& Folders() const { return folders_; }
 
     // The type names for the type menus.
-    QList<QByteArray> BuildCatalogue() const { return ListModemTypes(folder_); }
+    QList<QByteArray> BuildCatalogue() const { return ListModemTypes(folders_); }
 
     // Path of the modem's definition file; empty when the type name is not
     // safe or no such file exists.
@@ -39,5 +41,5 @@ public:
     QByteArray LastDefinitionFile;
 
 private:
-    QString folder_;
+    QStringList folders_;
 };

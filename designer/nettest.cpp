@@ -15,8 +15,8 @@ constexpr int kNoNumber = std::numeric_limits<int>::max();
 const QString kLineBreak = QStringLiteral("\n\r");
 } // namespace
 
-CNetTest::CNetTest(ModemNetwork& network, NetTestHost& host, const QString& folder)
-    : network_(network), host_(host), folder_(folder)
+CNetTest::CNetTest(ModemNetwork& network, NetTestHost& host, const QStringList& folders)
+    : network_(network), host_(host), folders_(folders)
 {
     testivastetmr.setInterval(TimeoutMs);
     QObject::connect(&testivastetmr, &QTimer::timeout, [this] { testivastetmrTimer(); });
@@ -89,7 +89,7 @@ QString CNetTest::DefinitionPath(const Modem* modem) const
 {
     if (!IsSafeTypeName(modem->TypeFile))
         return QString();
-    return FindDefinitionFile(folder_, modem->DefinitionFileName());
+    return FindDefinitionFile(folders_, modem->DefinitionFileName());
 }
 
 void CNetTest::SetMenuEnabled(bool enabled)

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <cstdint>
 
@@ -53,8 +54,8 @@ public:
     static constexpr int MaxPath = 17;
     enum class Kind { None, Ping, PingAll, Additional };
 
-    // folder: where the definition files are.
-    CNetTest(ModemNetwork& network, NetTestHost& host, const QString& folder);
+    // folders: where the definition files are, searched in order.
+    CNetTest(ModemNetwork& network, NetTestHost& host, const QStringList& folders);
 
     // Opening "&Test net": false without an active modem (the items are then
     // disabled). Otherwise brings the routes up to date and rebuilds the test
@@ -111,5 +112,5 @@ private:
 
     ModemNetwork& network_;
     NetTestHost& host_;
-    QString folder_;
+    QStringList folders_;
 };

@@ -33,7 +33,7 @@ const QString kSingleCaption = QStringLiteral("Setup single modem : ");
 } // namespace
 
 Tpiirtopohja::Tpiirtopohja(bool singleMode, QWidget* parent)
-    : QMainWindow(parent), Types(DefinitionFolder()), ui(new Ui::Tpiirtopohja)
+    : QMainWindow(parent), Types(DefinitionFolders()), ui(new Ui::Tpiirtopohja)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -70,7 +70,6 @@ void Tpiirtopohja::FormCreate()
         Host()->SwitchToolButtons(WindowHost::ToolEvent::BoardCreated);
     BuildModemTypeMenus();
     CreatePort();
-    dialogFolder_ = Types.Folder();
     ReadFileList();
     AddFileListItems();
     firstShow_ = true;
@@ -377,9 +376,20 @@ void Tpiirtopohja::ClearModems()
 
 void Tpiirtopohja::BuildModemTypeMenus()
 {
-    for (QMenu* m : {ui->PopUusiModeemi1, ui->UusiModeemi1, ui->PopUusiMobile1, ui->UusiMobile1})
+    const QList<QMenu*> menus = {ui->PopUusiModeemi1, ui->UusiModeemi1, ui->PopUusiMobile1,
+                                 ui->UusiMobile1};
+    for (QMenu* m : menus)
         m->clear();
-    for (const QByteArray& type : Types.BuildCatalogue()) {
+    const QList<QByteArray> types = Types.BuildCatalogue();
+    if (types.isEmpty()) {
+        // An empty submenu would not say where the files were looked for.
+        QString none = QStringLiteral("No definition files (*.kmf) in ") +
+                       Types.Folders().join(QStringLiteral(", "));
+        none.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        for (QMenu* m : menus)
+            m->addAction(none)->setEnabled(false);
+    }
+    for (const QByteArray& type : types) {
         QString caption = FromCp1252(type);
         caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
         const QString hint = QStringLiteral("modem ") + FromCp1252(type);

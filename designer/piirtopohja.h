@@ -309,7 +309,6 @@ private:
     std::unique_ptr<Ui::Tpiirtopohja> ui;
     std::unique_ptr<RecentFiles> recent_;
     QList<QAction*> recentItems_;
-    QString dialogFolder_; // where the file dialogs open; last folder used
     std::unique_ptr<BoardTransfer> transfer_;
     std::unique_ptr<NetTestHost> testHost_;
     std::unique_ptr<CNetTest> tests_;

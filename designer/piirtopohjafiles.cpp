@@ -10,6 +10,7 @@
 #include "designer/prj_ominaisuus.h"
 #include "designer/projectfile.h"
 #include "designer/recentfiles.h"
+#include "host/filedialog.h"
 #include "platform/codepage.h"
 #include "platform/ini.h"
 #include "platform/message.h"
@@ -18,7 +19,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QScrollArea>
 
@@ -57,22 +57,19 @@ void NoMatch()
 QString Tpiirtopohja::RunFileDialog(bool save, const QString& filter, const QString& suffix,
                                     const QByteArray& proposed, const QString& title)
 {
-    // A fresh dialog each time: an old one keeps its last selection.
-    QFileDialog d(this);
-    d.setObjectName(save ? QStringLiteral("SaveDialog1") : QStringLiteral("OpenDialog1"));
-    d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    d.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    d.setOption(QFileDialog::DontUseNativeDialog);
-    d.setWindowTitle(title);
-    d.setNameFilter(filter);
-    d.setDefaultSuffix(suffix);
-    const QFileInfo info(PathOf(proposed));
-    d.setDirectory(info.isAbsolute() ? info.absolutePath() : dialogFolder_);
-    d.selectFile(info.fileName());
-    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+    FileDialogRequest request;
+    request.kind = suffix == QLatin1String("kpf")   ? QStringLiteral("Project")
+                   : suffix == QLatin1String("kof") ? QStringLiteral("Single modem")
+                                                    : QStringLiteral("Modem data");
+    request.save = save;
+    request.title = title;
+    request.filter = filter;
+    request.suffix = suffix;
+    request.proposed = PathOf(proposed);
+    request.objectName = save ? QStringLiteral("SaveDialog1") : QStringLiteral("OpenDialog1");
+    const QString chosen = ::RunFileDialog(this, request);
+    if (chosen.isEmpty())
         return QString();
-    const QString chosen = QFileInfo(d.selectedFiles().first()).absoluteFilePath();
-    dialogFolder_ = QFileInfo(chosen).absolutePath();
     if (save && QFileInfo(chosen).exists() && !QFileInfo(chosen).isWritable()) {
         ShowMessage(QStringLiteral("The file \"%1\" is read-only").arg(chosen));
         return QString();
@@ -335,7 +332,7 @@ void Tpiirtopohja::ReadTypeDefaults(Modem* modem)
         return;
     QByteArray name = modem->DefinitionFileName();
     name.chop(4);
-    const QString path = FindDefinitionFile(Types.Folder(), name + ".ksf");
+    const QString path = FindDefinitionFile(Types.Folders(), name + ".ksf");
     Modem scratch;
     if (!path.isEmpty() && ReadModemData(path, modem->TypeFile, scratch))
         modem->CopyParametersFrom(scratch);

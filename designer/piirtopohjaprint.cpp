@@ -51,7 +51,7 @@ BoardPrint Tpiirtopohja::MakePrint() const
     // definition file once.
     auto sheet = std::make_shared<PropertySheet>();
     print.Rows = [this, sheet](const Modem& modem) {
-        sheet->Prepare(modem, Types.Folder(), SecurityLevel, SingleMode, FactoryMode());
+        sheet->Prepare(modem, Types.Folders(), SecurityLevel, SingleMode, FactoryMode());
         QList<PrintRow> rows;
         for (const PropertyRow& row : sheet->Rows())
             rows.append({row.Label, row.Value});

@@ -68,7 +68,7 @@ CNetTest& Tpiirtopohja::Tests()
 {
     if (!tests_) {
         testHost_ = std::make_unique<BoardTestHost>(*this);
-        tests_ = std::make_unique<CNetTest>(*this, *testHost_, DefinitionFolder());
+        tests_ = std::make_unique<CNetTest>(*this, *testHost_, Types.Folders());
     }
     return *tests_;
 }

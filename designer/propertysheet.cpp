@@ -15,11 +15,11 @@ qint64 NumberIn(const QByteArray& value)
     return ok ? n : 0;
 }
 
-QList<KmfParameter> ReadParameters(const Modem& modem, const QString& folder)
+QList<KmfParameter> ReadParameters(const Modem& modem, const QStringList& folders)
 {
     if (!IsSafeTypeName(modem.TypeFile))
         return {};
-    const QString path = FindDefinitionFile(folder, modem.DefinitionFileName());
+    const QString path = FindDefinitionFile(folders, modem.DefinitionFileName());
     if (path.isEmpty())
         return {};
     return ReadKmfParameters(IniFile(path));
@@ -56,7 +56,7 @@ void PropertySheet::Build(const QList<KmfParameter>& parameters, int securityLev
     ModemAddress.clear();
 }
 
-bool PropertySheet::Prepare(const Modem& modem, const QString& folder, int securityLevel,
+bool PropertySheet::Prepare(const Modem& modem, const QStringList& folders, int securityLevel,
                             bool singleMode, bool factoryMode,
                             const std::function<bool()>& onMismatch)
 {
@@ -64,7 +64,7 @@ bool PropertySheet::Prepare(const Modem& modem, const QString& folder, int secur
     TypeChanged = BuiltFor != file;
     const bool rebuild = TypeChanged || BuiltLevel != char('0' + securityLevel);
     if (rebuild) {
-        Build(ReadParameters(modem, folder), securityLevel, singleMode, factoryMode);
+        Build(ReadParameters(modem, folders), securityLevel, singleMode, factoryMode);
         BuiltFor = file;
     }
     Load(modem, onMismatch);
@@ -195,9 +195,9 @@ void PropertySheet::StoreParameters(Modem& modem, bool typeChanged) const
         modem.SetParameter(r.Parameter.Kind, r.Parameter.Class, r.Value, r.Visible ? 1 : 0, true);
 }
 
-QList<PropertyRow> ModemPropertyRows(const Modem& modem, const QString& folder, int securityLevel)
+QList<PropertyRow> ModemPropertyRows(const Modem& modem, const QStringList& folders, int securityLevel)
 {
     PropertySheet sheet;
-    sheet.Prepare(modem, folder, securityLevel, false, false);
+    sheet.Prepare(modem, folders, securityLevel, false, false);
     return sheet.Rows();
 }

@@ -46,11 +46,11 @@ public:
     void Build(const QList<KmfParameter>& parameters, int securityLevel, bool singleMode,
                bool factoryMode);
 
-    // Rebuilds from the modem's definition file in folder when the sheet was
+    // Rebuilds from the modem's definition file in folders when the sheet was
     // built for another definition file name or another level, then loads the
     // modem. Gives true when it rebuilt. TypeChanged tells whether the sheet
     // had been built for another file name. A missing file gives no records.
-    bool Prepare(const Modem& modem, const QString& folder, int securityLevel, bool singleMode,
+    bool Prepare(const Modem& modem, const QStringList& folders, int securityLevel, bool singleMode,
                  bool factoryMode, const std::function<bool()>& onMismatch = {});
 
     // Takes the modem's name and addresses and its parameter nodes, the i-th
@@ -96,5 +96,5 @@ private:
 };
 
 // The rows of modem as the properties dialog would give them, read from its
-// definition file in folder; a missing file gives the three address rows.
-QList<PropertyRow> ModemPropertyRows(const Modem& modem, const QString& folder, int securityLevel);
+// definition file in folders; a missing file gives the three address rows.
+QList<PropertyRow> ModemPropertyRows(const Modem& modem, const QStringList& folders, int securityLevel);

@@ -144,14 +144,19 @@ void TCSingleFlashDlg::LuetiedostoClick()
     setWindowTitle(fileName_);
 }
 
-bool TCSingleFlashDlg::ReadKey(uint8_t key[16]) const
+int TCSingleFlashDlg::ReadKey(uint8_t key[16]) const
 {
     // The third field fills both halves of the second eight bytes: the images
     // made so far were encrypted with that layout. The fourth is not read.
-    return ParseKeyPart(ui->key_id1->text(), key) == 8 &&
-           ParseKeyPart(ui->key_id2->text(), key + 4) == 8 &&
-           ParseKeyPart(ui->key_id3->text(), key + 8) == 8 &&
-           ParseKeyPart(ui->key_id3->text(), key + 12) == 8;
+    const struct {
+        const QLineEdit* field;
+        int number;
+    } parts[] = {{ui->key_id1, 1}, {ui->key_id2, 2}, {ui->key_id3, 3}, {ui->key_id3, 3}};
+    for (int i = 0; i < 4; ++i) {
+        if (ParseKeyPart(parts[i].field->text(), key + 4 * i) != 8)
+            return parts[i].number;
+    }
+    return 0;
 }
 
 bool TCSingleFlashDlg::ReadFile()
@@ -182,12 +187,17 @@ void TCSingleFlashDlg::Flash_tiedostoClick()
     SaveSettings();
     job_.UpdateMode = ui->paivita->isChecked();
     uint8_t key[16] = {};
-    const bool keyOk = ReadKey(key);
-    if (keyOk)
+    const int badField = ReadKey(key);
+    if (!badField)
         std::memcpy(job_.Key, key, sizeof key);
     std::memset(key, 0, sizeof key);
-    if (!keyOk) {
-        ShowMessage(QStringLiteral("The format of key is NOT valid! Check It!"));
+    if (badField) {
+        static const char* const kOrdinals[] = {"first", "second", "third"};
+        // The field's text is not repeated: a key is not shown in a box.
+        MessageBox(QStringLiteral("The format of key is NOT valid! Check It!\nThe %1 key field "
+                                  "must be exactly 8 hexadecimal digits (0-9, A-F).")
+                       .arg(QLatin1String(kOrdinals[badField - 1])),
+                   QString(), MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
     if (!ReadFile()) {
@@ -244,7 +254,11 @@ void TCSingleFlashDlg::FlashDone()
     ui->Luetiedosto->setEnabled(true);
     ui->Flash_tiedosto->setEnabled(true);
     ui->peruuta->setEnabled(true);
-    MessageBox(job_.ResultMessage());
+    const int code = job_.ResultCode;
+    MessageBox(job_.ResultMessage(), QString(), MsgButtons::Ok,
+               code == FLASH_OK            ? MsgIcon::None
+               : code == FLASH_INTERRUPTED ? MsgIcon::Warning
+                                           : MsgIcon::Error);
     ui->init_bar->setValue(0);
     ui->prog_bar->setValue(0);
 }

@@ -65,7 +65,9 @@ private:
     void LoadSettings();
     void SaveSettings();
 
-    bool ReadKey(uint8_t key[16]) const;
+    // Parses the key fields into key; returns 0, or the number (1 to 3) of
+    // the first field that is not 8 hexadecimal digits.
+    int ReadKey(uint8_t key[16]) const;
     bool ReadFile();
     void StartWorker();
     void SetToolButtons(bool enabled);

@@ -1,6 +1,6 @@
 #include "flash/flashfolder.h"
 
-#include "platform/settings.h"
+#include <QDir>
 
 QString FlashFolderFromSetting(const QString& saved)
 {
@@ -9,6 +9,6 @@ QString FlashFolderFromSetting(const QString& saved)
     if (first >= 0 && first == folder.size() - 1)
         folder.chop(1);
     if (folder == QLatin1String("ERROR"))
-        folder = ExecutableFolder();
+        folder = QDir::homePath();
     return folder;
 }

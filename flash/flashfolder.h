@@ -5,6 +5,6 @@
 
 // A text whose first backslash is its last character (a drive root as the
 // settings file holds it, "C:\") loses that backslash; "ERROR", the text that
-// stands for no folder, gives the program's own folder; anything else is
-// returned as it is.
+// stands for no folder, gives the home folder (the program's own is seldom
+// the user's to write); anything else is returned as it is.
 QString FlashFolderFromSetting(const QString& saved);

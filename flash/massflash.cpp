@@ -149,7 +149,8 @@ public:
 
     int CheckImage();
     int Program();
-    QString Problem() const { return records_.problem; }
+    // Why the run failed where its code alone does not tell; "" otherwise.
+    QString Problem() const { return problem_; }
 
 private:
     int CheckEncrypted();
@@ -171,6 +172,7 @@ private:
     CMassFlash& job_;
     QByteArray image_;  // the plain image this run sends (a private copy when decrypted)
     FlashRecords records_;
+    QString problem_;
     CDirectSerial port_;
     uint8_t rx_[kBufferSize] = {};
 };
@@ -233,8 +235,10 @@ int FlashRun::CheckEncrypted()
 int FlashRun::CheckRecords(int begin, int end)
 {
     records_ = ParseFlashRecords(image_, begin, end);
-    if (records_.result)
+    if (records_.result) {
+        problem_ = records_.problem;
         return records_.result;
+    }
     if (records_.longGap)
         MessageBox(QStringLiteral("debug version error: Not a valid S-file, couldn't find 'S'"));
     return FLASH_OK;
@@ -242,9 +246,10 @@ int FlashRun::CheckRecords(int begin, int end)
 
 int FlashRun::Program()
 {
-    if (!port_.Open(job_.PortNumber, 9600, 0, 8, NOPARITY,
-                    ONESTOPBIT, false))
+    if (!port_.Open(job_.PortNumber, 9600, 0, 8, NOPARITY, ONESTOPBIT, false)) {
+        problem_ = port_.OpenError();  // held by whom, no such device, no right
         return FLASH_PORT_OPEN_FAILED;
+    }
     int result = Protocol();
     // A device that went away explains whatever step failed after it.
     if (result != FLASH_OK && result != FLASH_INTERRUPTED && port_.Lost())
@@ -430,6 +435,7 @@ int FlashRun::SendPacket(const QByteArray& packet)
 
 int CMassFlash::Flash()
 {
+    const SelfClosingBoxes boxes(BoxSeconds);
     int result = LoadLoader();
     problem_ = loader_problem_;
     LoaderProgress = 0;
@@ -437,10 +443,10 @@ int CMassFlash::Flash()
     if (result == FLASH_OK) {
         FlashRun run(*this);
         result = run.CheckImage();
+        if (result == FLASH_OK)
+            result = run.Program();
         if (result != FLASH_OK)
             problem_ = run.Problem();
-        else
-            result = run.Program();
     }
     std::memset(Key, 0, sizeof Key);
     ResultCode = result;

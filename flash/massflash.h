@@ -68,7 +68,8 @@ public:
     // Why the last LoadLoader() failed ("" after a success).
     QString LoaderProblem() const { return loader_problem_; }
     // Why the last Flash() failed where the result code alone does not tell
-    // (which loader file, which S-record and its fault); "" otherwise.
+    // (which loader file, which S-record and its fault, why the port could
+    // not be opened); "" otherwise.
     QString Problem() const { return problem_; }
     // ResultText(ResultCode), followed on a line of its own by Problem().
     QString ResultMessage() const;
@@ -98,6 +99,9 @@ public:
     QObject* LoaderBar = nullptr;   // gets PBM_SETPOS, 1..LoaderLength; must outlive the run
     QObject* FileBar = nullptr;     // gets PBM_SETPOS, positions up to FileLength
     QObject* DialogWindow = nullptr;  // gets WM_FLASH_DISABLECANCEL once the flash is erased
+    // > 0: nobody may be watching (an unattended run): every box the job
+    // raises closes itself after this many seconds with its default answer.
+    int BoxSeconds = 0;
 
     // Written by the dialog while the job runs: true asks the job to stop at
     // its next check (result 52).

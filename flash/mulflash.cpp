@@ -2,8 +2,6 @@
 // comes first.
 #include "ui_mulflash.h"
 
-#include <cstdio>
-
 #include "flash/mulflash.h"
 
 #include "flash/flashfolder.h"
@@ -165,20 +163,17 @@ void TCMultiFlashDlg::LuetiedostoClick()
     setWindowTitle(fileName_);
 }
 
-namespace {
-constexpr int kUnattendedBoxSeconds = 60;
-
-void TellUnattended(const QString& text)
+int TCMultiFlashDlg::UnattendedBoxSeconds()
 {
-    std::fprintf(stderr, "%s\n", text.trimmed().toLocal8Bit().constData());
-    std::fflush(stderr);
+    // A test need not wait a minute for every box; nothing can make it longer.
+    bool number = false;
+    const int shorter = qEnvironmentVariableIntValue("KELVAT_UNATTENDED_SECONDS", &number);
+    return number && shorter >= 1 && shorter < 60 ? shorter : 60;
 }
-} // namespace
 
 void TCMultiFlashDlg::ReportUnattended(const QString& text, MsgIcon icon)
 {
-    TellUnattended(text);
-    ShowMessageFor(text, kUnattendedBoxSeconds, icon);
+    ShowMessageFor(text, UnattendedBoxSeconds(), icon); // and to standard error
 }
 
 void TCMultiFlashDlg::Refuse(const QString& text)
@@ -243,6 +238,7 @@ void TCMultiFlashDlg::StartWorkers()
         job.UpdateMode = ui->Update->isChecked();
         job.FastLoader = ui->SpeedSelection->isChecked();
         job.DialogWindow = this;
+        job.BoxSeconds = automatic_ ? UnattendedBoxSeconds() : 0;
         done_[i] = true;
         loader_[i]->setMaximum(job.LoaderSize());
         softa_[i]->setMaximum(qMax(1, job.FileLength));
@@ -302,14 +298,17 @@ void TCMultiFlashDlg::FlashDone(int index)
     running_ = false;
     bool failed = false;
     const QString summary = Summary(&failed);
-    if (automatic_)
-        TellUnattended(summary);
-    if (quiet_)
-        quiet_ = false;
-    else if (!automatic_)
-        ShowMessage(summary);
-    else if (failed)
-        ShowMessageFor(summary, kUnattendedBoxSeconds, MsgIcon::Warning);
+    const MsgIcon icon = failed ? MsgIcon::Warning : MsgIcon::None;
+    const bool shown = !quiet_ && (!automatic_ || failed);
+    quiet_ = false;
+    if (!shown) {
+        if (automatic_)
+            WriteStandardError(summary); // the calling script's only report
+    } else if (automatic_) {
+        ReportUnattended(summary, icon);
+    } else {
+        MessageBox(summary, QString(), MsgButtons::Ok, icon);
+    }
     if (automatic_)
         emit AutomaticRunEnded(failed);
     for (int i = 0; i < kPositions; ++i) {

@@ -57,8 +57,11 @@ public:
     // read it; an unattended run writes it to standard error all the same).
     void Interrupt(bool quietly);
     // An unattended run may have nobody at the screen: text goes to standard
-    // error for the calling script, and its box closes itself after 60 s.
+    // error for the calling script, and its box closes itself after
+    // UnattendedBoxSeconds(), as do the boxes its jobs raise.
     static void ReportUnattended(const QString& text, MsgIcon icon);
+    // 60, or fewer when $KELVAT_UNATTENDED_SECONDS holds a number 1 to 59.
+    static int UnattendedBoxSeconds();
     bool AutomaticMode() const { return automatic_; }
     // The port bit mask (bit n for COM n+1) of the ticked boxes and base port.
     int PortMask() const;

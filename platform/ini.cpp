@@ -293,6 +293,22 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
     return WriteString(ToCp1252(section), ToCp1252(key), ToCp1252(value));
 }
 
+bool IniFile::WriteStrings(const QByteArray& section,
+                           const QList<QPair<QByteArray, QByteArray>>& values)
+{
+    IniFile changed = FromBytes(Bytes());
+    for (const auto& kv : values)
+        if (!changed.WriteString(section, kv.first, kv.second))
+            return false;
+    if (inMemory_) {
+        *this = changed;
+        return true;
+    }
+    if (changed.Bytes() == Bytes())
+        return true;
+    return Commit(changed.blocks_);
+}
+
 bool IniFile::WriteInteger(const QString& section, const QString& key, int value)
 {
     return WriteString(ToCp1252(section), ToCp1252(key), QByteArray::number(value));

@@ -64,6 +64,11 @@ public:
     {
         return WriteString(QByteArray(section), QByteArray(key), QByteArray(value));
     }
+    // Writes several keys of one section, each as WriteString() would, with
+    // one write of the file (each write waits until the disk holds it) and
+    // none when every key already holds its value. False when a key or value
+    // is refused or the file could not be written; nothing is changed then.
+    bool WriteStrings(const QByteArray& section, const QList<QPair<QByteArray, QByteArray>>& values);
     bool WriteInteger(const QString& section, const QString& key, int value);
     bool WriteBool(const QString& section, const QString& key, bool value);
     bool DeleteKey(const QByteArray& section, const QByteArray& key);

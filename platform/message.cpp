@@ -6,6 +6,8 @@
 #include <QThread>
 #include <QtDebug>
 
+#include <cstdio>
+
 namespace {
 QMutex answererLock;
 MessageAnswerer answerer;
@@ -34,8 +36,17 @@ MsgAnswer ClosedBoxAnswer(MsgButtons buttons)
 }
 
 namespace {
-MsgAnswer Ask(const MessageRequest& r)
+const QString kApplicationTitle = QStringLiteral("Kelvat 3");
+thread_local int selfClosingSeconds = 0;
+
+MsgAnswer Ask(MessageRequest r)
 {
+    if (r.closeAfterSeconds <= 0)
+        r.closeAfterSeconds = selfClosingSeconds;
+    if (r.closeAfterSeconds > 0) {
+        WriteStandardError(r.caption == kApplicationTitle ? r.text
+                                                          : r.caption + QLatin1Char('\n') + r.text);
+    }
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread())
         return app ? AnswerInMainThread(r) : MsgAnswer::Ok;
@@ -49,13 +60,34 @@ MsgAnswer Ask(const MessageRequest& r)
 MsgAnswer MessageBox(const QString& text, const QString& caption, MsgButtons buttons, MsgIcon icon,
                      int defaultButton)
 {
-    return Ask({text, caption.isEmpty() ? QStringLiteral("Kelvat 3") : caption, buttons, icon,
+    return Ask({text, caption.isEmpty() ? kApplicationTitle : caption, buttons, icon,
                 defaultButton, 0});
 }
 
 void ShowMessageFor(const QString& text, int seconds, MsgIcon icon)
 {
-    Ask({text, QStringLiteral("Kelvat 3"), MsgButtons::Ok, icon, 0, seconds});
+    Ask({text, kApplicationTitle, MsgButtons::Ok, icon, 0, seconds});
+}
+
+void WriteStandardError(const QString& text)
+{
+    QString lines = text.trimmed();
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // One write, so that the lines of two threads never interleave.
+    const QByteArray bytes = lines.toLocal8Bit() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+SelfClosingBoxes::SelfClosingBoxes(int seconds) : previous_(selfClosingSeconds)
+{
+    if (seconds > 0)
+        selfClosingSeconds = seconds;
+}
+
+SelfClosingBoxes::~SelfClosingBoxes()
+{
+    selfClosingSeconds = previous_;
 }
 
 void ShowMessage(const QString& text)

@@ -38,6 +38,27 @@ void ShowError(const QString& text);
 // seconds, so that the run always ends.
 void ShowMessageFor(const QString& text, int seconds, MsgIcon icon = MsgIcon::None);
 
+// A box that closes itself may have been read by nobody, so its caption (when
+// not the application title) and text also go to standard error, as
+// WriteStandardError() writes them, before it is shown.
+void WriteStandardError(const QString& text);
+
+// While one lives, every box asked from its thread belongs to a run nobody may
+// be watching: a box that names no time of its own closes itself after seconds
+// with its default answer. 0 changes nothing. Scopes nest; each puts back the
+// time it found.
+class SelfClosingBoxes
+{
+public:
+    explicit SelfClosingBoxes(int seconds);
+    ~SelfClosingBoxes();
+    SelfClosingBoxes(const SelfClosingBoxes&) = delete;
+    SelfClosingBoxes& operator=(const SelfClosingBoxes&) = delete;
+
+private:
+    int previous_;
+};
+
 // The answer of a box closed by its frame: its last button's.
 MsgAnswer ClosedBoxAnswer(MsgButtons buttons);
 

@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include <unistd.h>
@@ -23,6 +24,21 @@ QString EnvPath(const char* name)
 {
     return QString::fromLocal8Bit(qgetenv(name));
 }
+
+// An XDG base folder: the variable when it holds an absolute path (the
+// standard says to ignore a relative one), else fallback under the home.
+QString XdgHome(const char* variable, const char* fallback)
+{
+    const QString set = EnvPath(variable);
+    if (!set.isEmpty() && QDir::isAbsolutePath(set))
+        return QDir::cleanPath(set);
+    return QDir::homePath() + QLatin1Char('/') + QLatin1String(fallback);
+}
+
+bool Writable(const QString& folder)
+{
+    return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+}
 }  // namespace
 
 QString ExecutableFolder()
@@ -37,15 +53,44 @@ QString ProgramIniPath()
         return forced;
     const QFileInfo exe(ExecutablePath());
     const QString name = exe.completeBaseName() + QStringLiteral(".ini");
-    const QString beside = exe.absolutePath();
-    if (::access(QFile::encodeName(beside).constData(), W_OK) == 0)
-        return beside + QLatin1Char('/') + name;
-    QString config = EnvPath("XDG_CONFIG_HOME");
-    if (config.isEmpty())
-        config = QDir::homePath() + QStringLiteral("/.config");
-    const QString folder = config + QStringLiteral("/kelvat3");
+    const QString beside = exe.absolutePath() + QLatin1Char('/') + name;
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString folder = XdgHome("XDG_CONFIG_HOME", ".config") + QStringLiteral("/kelvat3");
     QDir().mkpath(folder);
     return folder + QLatin1Char('/') + name;
+}
+
+QStringList DataFolders()
+{
+    QStringList folders{XdgHome("XDG_DATA_HOME", ".local/share") + QStringLiteral("/kelvat3"),
+                        QDir::cleanPath(ExecutableFolder() + QStringLiteral("/../share/kelvat3"))};
+    QString system = EnvPath("XDG_DATA_DIRS");
+    if (system.isEmpty())
+        system = QStringLiteral("/usr/local/share/:/usr/share/");
+    for (const QString& dir : system.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(dir))
+            folders.append(QDir::cleanPath(dir + QStringLiteral("/kelvat3")));
+    QStringList unique;
+    QStringList seen;
+    for (const QString& f : folders) {
+        const QString canonical = QFileInfo(f).canonicalFilePath();
+        const QString key = canonical.isEmpty() ? f : canonical;
+        if (!seen.contains(key)) {
+            seen.append(key);
+            unique.append(f);
+        }
+    }
+    return unique;
+}
+
+QString FirstWritableFolder(const QStringList& folders)
+{
+    for (const QString& f : folders) {
+        if (QFileInfo(f).isDir() ? Writable(f) : QDir().mkpath(f))
+            return f;
+    }
+    return QString();
 }
 
 QString InstallSettingsPath()
@@ -95,6 +140,60 @@ bool MatchesLevelPassword(const QString& key, const QString& password)
     // A character outside the code page could otherwise pass as '?'.
     const QByteArray bytes = ToCp1252(password);
     return !password.isEmpty() && FromCp1252(bytes) == password && MatchesSaltedHash(key, bytes);
+}
+
+QStringList AccessKeys()
+{
+    return {QStringLiteral("FactoryWord"), QStringLiteral("RemoteWord"),
+            QStringLiteral("Level5Password"), QStringLiteral("Level9Password")};
+}
+
+QString MakeAccessEntry(const QString& key, const QString& word, QString* why)
+{
+    const int index = AccessKeys().indexOf(key);
+    const bool level = index >= 2;
+    QString problem;
+    if (index < 0)
+        problem = QStringLiteral("unknown key \"%1\" (one of %2)")
+                      .arg(key, AccessKeys().join(QStringLiteral(", ")));
+    else if (word.isEmpty())
+        problem = QStringLiteral("an empty word is refused");
+    else if (FromCp1252(ToCp1252(word)) != word)
+        problem = QStringLiteral("the word holds characters outside Windows-1252");
+    else if (level && word.size() > 8)
+        problem = QStringLiteral("a level password has at most 8 characters");
+    if (!problem.isEmpty()) {
+        if (why)
+            *why = problem;
+        return QString();
+    }
+    // The access words are compared without regard to case, the level
+    // passwords exactly.
+    const QByteArray bytes = ToCp1252(level ? word : word.toLower());
+    quint32 random[2];
+    QRandomGenerator::system()->fillRange(random);
+    const QByteArray salt =
+        QByteArray(reinterpret_cast<const char*>(random), sizeof random).toHex();
+    const QByteArray digest = QCryptographicHash::hash(salt + bytes, QCryptographicHash::Sha256);
+    return QStringLiteral("sha256:") + QString::fromLatin1(salt) + QLatin1Char(':') +
+           QString::fromLatin1(digest.toHex());
+}
+
+QString LastFileFolder(const QString& kind)
+{
+    const QString kept =
+        IniFile(ProgramIniPath()).ReadString(QStringLiteral("Folders"), kind, QString());
+    if (!kept.isEmpty() && QDir::isAbsolutePath(kept) && QFileInfo(kept).isDir())
+        return kept;
+    return QDir::homePath();
+}
+
+void KeepFileFolder(const QString& kind, const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    IniFile ini(ProgramIniPath());
+    if (ini.ReadString(QStringLiteral("Folders"), kind, QString()) != folder)
+        ini.WriteString(QStringLiteral("Folders"), kind, folder);
 }
 
 QString ComDevicePath(int n)

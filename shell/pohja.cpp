@@ -7,6 +7,7 @@
 #include "host/messagepresenter.h"
 #include "flash/flash.h"
 #include "flash/mulflash.h"
+#include "platform/codepage.h"
 #include "platform/ini.h"
 #include "platform/message.h"
 #include "platform/postedmessage.h"
@@ -14,6 +15,7 @@
 #include "platform/terminationsignals.h"
 #include "serial/comm95.h"
 #include "shell/about.h"
+#include "host/filedialog.h"
 #include "host/mdichild.h"
 #include "host/mdiwindow.h"
 #include "host/menubarescape.h"
@@ -26,7 +28,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -171,21 +172,22 @@ void TPohjafrm::FormCreate(const QStringList& args)
 
 void TPohjafrm::FormClose()
 {
-    IniFile ini(ProgramIniPath());
     const bool maximised = isMaximized();
+    QList<QPair<QByteArray, QByteArray>> values;
     if (!maximised) {
         // Frame position and client size, as they are read back at start;
         // a minimised window still has the bounds it had before.
         const QRect r(pos(), size());
-        ini.WriteInteger(kStartPosition, QStringLiteral("Left"), r.x());
-        ini.WriteInteger(kStartPosition, QStringLiteral("Top"), r.y());
-        ini.WriteInteger(kStartPosition, QStringLiteral("Width"), r.width());
-        ini.WriteInteger(kStartPosition, QStringLiteral("Height"), r.height());
+        values = {{"Left", QByteArray::number(r.x())},
+                  {"Top", QByteArray::number(r.y())},
+                  {"Width", QByteArray::number(r.width())},
+                  {"Height", QByteArray::number(r.height())}};
     }
-    ini.WriteInteger(kStartPosition, QStringLiteral("WindowState"),
-                     maximised       ? 2
-                     : isMinimized() ? 1
-                                     : 0);
+    values.append({"WindowState", QByteArray::number(maximised ? 2 : isMinimized() ? 1 : 0)});
+    // One write of the file, and none when nothing moved: every write waits
+    // for the disk, which on a busy one kept the program alive for a second
+    // after its window had closed.
+    IniFile(ProgramIniPath()).WriteStrings(ToCp1252(kStartPosition), values);
 }
 
 void TPohjafrm::RemoteStart()
@@ -555,21 +557,29 @@ void TPohjafrm::PlaceFlashDialog(QMdiSubWindow* sub, int fromHeight)
     sub->move(qMax(0, frameGeometry().width() / 2 - sub->width() / 2), qMax(0, top));
 }
 
-// The builder of definition files joins here once it exists.
 void TPohjafrm::MakeKmf()
 {
-    QFileDialog avaa(this);
-    avaa.setObjectName(QStringLiteral("OpenDialog1"));
-    avaa.setOption(QFileDialog::DontUseNativeDialog);
-    avaa.setFileMode(QFileDialog::ExistingFile);
-    avaa.setNameFilter(QStringLiteral("text file (*.txt)"));
-    avaa.setDefaultSuffix(QStringLiteral("txt"));
-    avaa.setDirectory(DefinitionFolder());
-    if (avaa.exec() != QDialog::Accepted || avaa.selectedFiles().isEmpty())
+    FileDialogRequest request;
+    request.kind = QStringLiteral("Definition input");
+    request.filter = QStringLiteral("text file (*.txt)");
+    request.suffix = QStringLiteral("txt");
+    request.objectName = QStringLiteral("OpenDialog1");
+    const QString input = RunFileDialog(this, request);
+    if (input.isEmpty())
         return;
-    QString why;
-    if (!KmfBuilder::Make(avaa.selectedFiles().first(), DefinitionFolder(), nullptr, &why))
+    const QStringList folders = DefinitionFolders();
+    const QString folder = DefinitionWriteFolder(folders);
+    if (folder.isEmpty()) {
+        ShowError(QStringLiteral("No folder for definition files can be written: %1")
+                      .arg(folders.join(QStringLiteral(", "))));
+        return;
+    }
+    QString written, why;
+    if (!KmfBuilder::Make(input, folder, &written, &why)) {
         ShowMessage(why);
+        return;
+    }
+    ShowMessage(QStringLiteral("Definition file written: %1").arg(written));
 }
 
 void TPohjafrm::OpenNewTerminal()

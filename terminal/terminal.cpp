@@ -1,6 +1,7 @@
 #include "terminal/terminal.h"
 
 #include "flash/mulflash.h"
+#include "host/filedialog.h"
 #include "host/mdiwindow.h"
 #include "host/windowhost.h"
 #include "platform/codepage.h"
@@ -22,7 +23,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QFontInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -103,7 +103,6 @@ Tterminaali::Tterminaali(QWidget* parent)
     connect(rtsRelease_, &QTimer::timeout, this, &Tterminaali::FinishRtsRelease);
     view_ = new TerminalTextView(ui->teksti);
     display_ = new TerminalDisplay(ui->teksti->document(), *this, this);
-    logFolder_ = ExecutableFolder();
     ConnectMenus();
     FormCreate();
 }
@@ -708,18 +707,19 @@ void Tterminaali::Logfile1Click()
         StopLog();
         return;
     }
-    QFileDialog talleta(this, QStringLiteral("Save file"), logFolder_,
-                        QStringLiteral("Text file (*.txt);;All (*.*)"));
-    talleta.setAcceptMode(QFileDialog::AcceptSave);
-    talleta.setDefaultSuffix(QStringLiteral("txt"));
-    talleta.setFileMode(QFileDialog::AnyFile);
-    talleta.selectFile(logFile_);
-    if (talleta.exec() != QDialog::Accepted || talleta.selectedFiles().isEmpty()) {
+    FileDialogRequest request;
+    request.kind = QStringLiteral("Terminal log");
+    request.save = true;
+    request.title = QStringLiteral("Save file");
+    request.filter = QStringLiteral("Text file (*.txt);;All (*.*)");
+    request.suffix = QStringLiteral("txt");
+    request.proposed = logFile_;
+    request.objectName = QStringLiteral("talleta");
+    const QString path = RunFileDialog(this, request);
+    if (path.isEmpty()) {
         ui->Logfile1->setChecked(false);
         return;
     }
-    const QString path = talleta.selectedFiles().first();
-    logFolder_ = QFileInfo(path).absolutePath();
     logFile_ = QFileInfo(path).fileName();
     StartLog(path);
 }

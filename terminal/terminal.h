@@ -213,7 +213,6 @@ private:
     QTimer* rtsRelease_;
     QElapsedTimer rtsSince_;
     bool rtsDrained_ = false;
-    QString logFolder_;
     QString logFile_ = QStringLiteral("logifile.txt");
     QMetaObject::Connection activation_;
     bool registered_ = false;

@@ -1,6 +1,7 @@
 #include "terminal/transmit.h"
 
 #include "platform/codepage.h"
+#include "host/filedialog.h"
 #include "host/menubarescape.h"
 #include "platform/message.h"
 #include "platform/postedmessage.h"
@@ -9,7 +10,6 @@
 #include "terminal/terminal.h"
 #include "ui_transmit.h"
 
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
@@ -236,13 +236,14 @@ void TLahetys::ChooseFileClick()
         ShowError(QStringLiteral("Not allowed to change file while continous sending"));
         return;
     }
-    QFileDialog dialog(this, QStringLiteral("Open file to transmit."), ExecutableFolder(),
-                       QStringLiteral("kaikki (*.*) (*)"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::ReadOnly, false);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    SetChosenFile(dialog.selectedFiles().first());
+    FileDialogRequest request;
+    request.kind = QStringLiteral("Transmit");
+    request.title = QStringLiteral("Open file to transmit.");
+    request.filter = QStringLiteral("kaikki (*.*) (*)");
+    request.objectName = QStringLiteral("OpenDialog1");
+    const QString path = RunFileDialog(this, request);
+    if (!path.isEmpty())
+        SetChosenFile(path);
 }
 
 bool TLahetys::event(QEvent* e)

@@ -9,6 +9,7 @@
 #include "designer/printchoice.h"
 #include "shell/pohja.h"
 #include "support/answerer.h"
+#include "support/environmentguard.h"
 #include "support/testfiles.h"
 #include "ui_arvotaulu.h"
 #include "ui_kuva.h"
@@ -17,7 +18,10 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
@@ -191,6 +195,53 @@ private slots:
                                 "Power:\t42\r\n"
                                 "Timeout:\t1000\r\n"
                                 "\r\n"));
+    }
+
+    // "Save as text file": the dialog opens at home, then where the last
+    // export went; a typed name without an extension gets ".txt".
+    void exportThroughTheDialog_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no extension") << "grid" << "grid.txt";
+        QTest::newRow("its own extension") << "grid.tab" << "grid.tab";
+        QTest::newRow(".txt typed") << "grid.txt" << "grid.txt";
+    }
+    void exportThroughTheDialog()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QTemporaryDir home;
+        const EnvironmentGuard env({"HOME", "KELVAT_INI"});
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("KELVAT_INI", QFile::encodeName(home.filePath("prog.ini")));
+        QVERIFY(QDir().mkpath(home.filePath("out")));
+        Open();
+        Network();
+        Tarvotaulu* t = Table();
+        QStringList startedIn;
+        const auto answer = [&](const QString& folder) {
+            QTimer::singleShot(0, t, [&, folder] {
+                auto* d = t->findChild<QFileDialog*>(QStringLiteral("SaveDialog1"));
+                QVERIFY(d && d->isVisible());
+                startedIn.append(d->directory().absolutePath());
+                auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setText(QDir(folder).filePath(typed));
+                QMetaObject::invokeMethod(d, "accept");
+            });
+        };
+        answer(home.filePath("out"));
+        t->Form()->Saveastextfile1->trigger();
+        QVERIFY(QFileInfo::exists(home.filePath("out/" + written)));
+        QVERIFY(QFile::remove(home.filePath("out/" + written)));
+        answer(home.filePath("out"));
+        t->Form()->Saveastextfile1->trigger();
+        QVERIFY(QFileInfo::exists(home.filePath("out/" + written)));
+        QCOMPARE(QDir(home.filePath("out")).entryList(QDir::Files), QStringList({written}));
+        QCOMPARE(startedIn, QStringList({QDir(home.path()).absolutePath(),
+                                         QDir(home.filePath("out")).absolutePath()}));
+        QVERIFY(ReadAll(home.filePath("out/" + written)).startsWith("Modem type px\r\n"));
     }
 
     void exportFile()

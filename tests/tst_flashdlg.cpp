@@ -2,6 +2,7 @@
 // before a run, and a run from the Flash button to the result text.
 #include "flash/flash.h"
 #include "flash/flashfolder.h"
+#include "flash/mulflash.h"
 #include "kffmaker.h"
 #include "modemsim.h"
 #include "platform/ini.h"
@@ -87,6 +88,17 @@ class TstFlashDlg : public QObject
         return child;
     }
 
+    // Waits until the window closed and freed itself.
+    template <typename T> static bool Deleted(const QPointer<T>& window)
+    {
+        return SpinUntil(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return window.isNull();
+            },
+            10000);
+    }
+
     QString Image(const QByteArray& bytes = QByteArray("not really an image"))
     {
         const QString path = dir_->filePath(QStringLiteral("modem.kff"));
@@ -97,6 +109,7 @@ class TstFlashDlg : public QObject
     // A run on the simulated modem, from the key fields to the result text.
     struct Run {
         QStringList texts;
+        QList<MsgIcon> icons;
         int loaderMax = 0; // highest position the loader bar showed
         int fileMax = 0;
         bool cancelDisabled = false; // the erase report reached the dialog
@@ -131,6 +144,8 @@ class TstFlashDlg : public QObject
         if (!SpinUntil([&] { return !dlg.Running(); }, 180000))
             qWarning("the run did not end");
         run.texts = answers.Texts();
+        for (const MessageRequest& r : answers.Requests())
+            run.icons.append(r.icon);
         run.cancelDisabled = cancel.sawDisabled;
         return run;
     }
@@ -196,9 +211,9 @@ private slots:
         QCOMPARE(FlashFolderFromSetting(saved), folder);
     }
 
-    void errorFolderIsProgramFolder()
+    void errorFolderIsHome()
     {
-        QCOMPARE(FlashFolderFromSetting(QStringLiteral("ERROR")), ExecutableFolder());
+        QCOMPARE(FlashFolderFromSetting(QStringLiteral("ERROR")), QDir::homePath());
     }
 
     void formStartState()
@@ -217,13 +232,19 @@ private slots:
         QVERIFY(!dlg.Running());
     }
 
-    void keyFieldsMaskedOutsideEditing()
+    // What is typed stays readable while typing and after the focus has left.
+    void keyFieldsShowWhatIsTyped()
     {
         TCSingleFlashDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QLineEdit* key = Get<QLineEdit>(&dlg, "key_id2");
-        key->setText(QStringLiteral("DEADBEEF"));
-        QCOMPARE(key->echoMode(), QLineEdit::PasswordEchoOnEdit);
-        QVERIFY(!key->displayText().contains(QStringLiteral("DEADBEEF")));
+        key->setFocus();
+        key->selectAll();
+        QTest::keyClicks(key, QStringLiteral("DEADBEEF"));
+        QCOMPARE(key->displayText(), QStringLiteral("DEADBEEF"));
+        Get<QLineEdit>(&dlg, "key_id3")->setFocus();
+        QCOMPARE(key->displayText(), QStringLiteral("DEADBEEF"));
     }
 
     void loadSettings_data()
@@ -273,20 +294,27 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("which");
         QTest::newRow("first, seven") << "key_id1"
-                                      << "1234567";
+                                      << "1234567"
+                                      << "first";
         QTest::newRow("second, nine") << "key_id2"
-                                      << "123456789";
+                                      << "123456789"
+                                      << "second";
         QTest::newRow("third, g") << "key_id3"
-                                  << "0000000g";
+                                  << "0000000g"
+                                  << "third";
         QTest::newRow("third, space") << "key_id3"
-                                      << "0000 000";
+                                      << "0000 000"
+                                      << "third";
     }
 
+    // The box names the field at fault under the usual text, with a warning.
     void malformedKeyStopsAfterSettings()
     {
         QFETCH(QString, field);
         QFETCH(QString, text);
+        QFETCH(QString, which);
         const QString image = Image();
         TCSingleFlashDlg dlg;
         Get<QComboBox>(&dlg, "portti_id")->setCurrentIndex(2);
@@ -295,7 +323,11 @@ private slots:
         RecordingAnswerer answers;
         Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
         QCOMPARE(answers.Texts(),
-                 QStringList{QStringLiteral("The format of key is NOT valid! Check It!")});
+                 QStringList{QStringLiteral("The format of key is NOT valid! Check It!\nThe ") +
+                             which +
+                             QStringLiteral(
+                                 " key field must be exactly 8 hexadecimal digits (0-9, A-F).")});
+        QCOMPARE(answers.Requests().first().icon, MsgIcon::Warning);
         QVERIFY(!dlg.Running());
         QVERIFY(Get<QPushButton>(&dlg, "Luetiedosto")->isEnabled());
         const IniFile ini(ini_);
@@ -316,8 +348,7 @@ private slots:
         RecordingAnswerer answers;
         Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
         QVERIFY(SpinUntil([&] { return !dlg.Running(); }, 30000));
-        QVERIFY(
-            !answers.Texts().contains(QStringLiteral("The format of key is NOT valid! Check It!")));
+        QVERIFY(!answers.Texts().join(QString()).contains(QStringLiteral("key is NOT valid")));
     }
 
     // Without an installed loader the job ends before any port is opened; the
@@ -338,6 +369,7 @@ private slots:
                      QStringList{CMassFlash::ResultText(FLASH_LOADER_NOT_INSTALLED) +
                                  QStringLiteral("\nNo SlowLoader file is set in section [Flash] of %1.")
                                      .arg(InstallSettingsPath())});
+            QCOMPARE(answers.Requests().first().icon, MsgIcon::Error);
             QVERIFY(Get<QPushButton>(&dlg, "Luetiedosto")->isEnabled());
             QVERIFY(Get<QPushButton>(&dlg, "Flash_tiedosto")->isEnabled());
             QVERIFY(Get<QPushButton>(&dlg, "peruuta")->isEnabled());
@@ -369,6 +401,7 @@ private slots:
         const Run run = FlashWith(sim, MakeKff(flashfixture::Srec(data), flashfixture::kMagic, kKey,
                                                flashfixture::kInit));
         QCOMPARE(run.texts, QStringList{QStringLiteral("Programming completed succesfully!")});
+        QCOMPARE(run.icons, QList<MsgIcon>{MsgIcon::None}); // success needs no icon
         QCOMPARE(sim.Image(), data);
         const ModemSim::Report report = sim.Snapshot();
         QVERIFY(report.flashRequest); // Update is ticked at start
@@ -390,8 +423,59 @@ private slots:
         const Run run = FlashWith(sim, MakeKff(flashfixture::Srec(flashfixture::Bytes(100, 1)),
                                                flashfixture::kMagic, other, flashfixture::kInit));
         QCOMPARE(run.texts, QStringList{CMassFlash::ResultText(FLASH_WRONG_KEY)});
+        QCOMPARE(run.icons, QList<MsgIcon>{MsgIcon::Error});
         QVERIFY(!run.cancelDisabled);
         QCOMPARE(sim.Snapshot().syncBytes, 0);
+    }
+
+    // A port that cannot be opened: the result line, the open's reason under
+    // it, and the error icon.
+    void refusedPortSaysWhy()
+    {
+        qputenv("KELVAT_INSTALL", flashfixture::InstallFlash(dir_->path()).toLocal8Bit());
+        const QString missing = dir_->filePath(QStringLiteral("ttyGone"));
+        flashfixture::MapPort(ini_, kPort, missing);
+        const QString image = Image(MakeKff(flashfixture::Srec(flashfixture::Bytes(100, 5)),
+                                            flashfixture::kMagic, kKey, flashfixture::kInit));
+        TCSingleFlashDlg dlg;
+        Get<QComboBox>(&dlg, "portti_id")->setCurrentIndex(kPort - 1);
+        TypeKey(&dlg);
+        ChooseFile(&dlg, image);
+        RecordingAnswerer answers;
+        Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
+        QVERIFY(SpinUntil([&] { return !dlg.Running(); }, 30000));
+        QCOMPARE(answers.Texts(), QStringList{QStringLiteral("ERROR: Couldn't open com port!\n") +
+                                              missing +
+                                              QStringLiteral(": No such file or directory")});
+        QCOMPARE(answers.Requests().first().icon, MsgIcon::Error);
+    }
+
+    void escapeCloses_data()
+    {
+        QTest::addColumn<bool>("fourPort");
+        QTest::newRow("single-port") << false;
+        QTest::newRow("four-port") << true;
+    }
+
+    // Escape presses Cancel, which closes an idle flash dialog.
+    void escapeCloses()
+    {
+        QFETCH(bool, fourPort);
+        TPohjafrm main(QStringList{QStringLiteral("kelvat3")});
+        Pohjafrm = &main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        if (fourPort)
+            main.OpenMultiFlash();
+        else
+            main.OpenSingleFlash();
+        QPointer<QWidget> dlg = fourPort ? static_cast<QWidget*>(CMultiFlashDlg) : CSingleFlashDlg;
+        QVERIFY(dlg);
+        QVERIFY(dlg->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(Deleted(dlg));
+        QVERIFY(!CMultiFlashDlg && !CSingleFlashDlg);
+        Pohjafrm = nullptr;
     }
 
     // No and Cancel leave the run going; Yes stops it at its next check and
@@ -508,12 +592,7 @@ private slots:
         QCOMPARE(main.ActiveChild(), dlg.data());
         QVERIFY(main.ShownMenus().contains(dlg->MergedMenus().first()));
         Get<QPushButton>(dlg, "peruuta")->click(); // idle: Cancel closes
-        QVERIFY(SpinUntil(
-            [&] {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                return dlg.isNull();
-            },
-            10000));
+        QVERIFY(Deleted(dlg));
         QVERIFY(!CSingleFlashDlg);
         for (QAction* b : five)
             QVERIFY(b->isEnabled());

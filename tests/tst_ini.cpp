@@ -1,10 +1,13 @@
 // The ini class against files written byte by byte: what it reads, and the
 // exact bytes it leaves after each kind of write.
 #include "platform/ini.h"
+#include "support/testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 class TstIni : public QObject
 {
@@ -244,6 +247,49 @@ private slots:
             QSKIP("running as root: the folder cannot be made read-only");
         QCOMPARE(ini.ReadString("a", "k", ""), QByteArray("1"));
         QCOMPARE(Get(path), QByteArray("[a]\r\nk=1\r\n"));
+    }
+
+    // Several keys in one write: the same text as one write each, nothing
+    // written when every key holds its value already, and a refused key
+    // leaves the file as it was.
+    void writeStrings_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("sameFile");
+        QTest::newRow("new keys, new section")
+            << QByteArray("[A]\r\nx=1\r\n") << QByteArray("[A]\r\nx=1\r\n[S]\r\nk1=1\r\nk2=two\r\n")
+            << true << false;
+        QTest::newRow("one rewritten in place, one added")
+            << QByteArray("[S]\r\nK1=9\r\n[B]\r\n") << QByteArray("[S]\r\nK1=1\r\nk2=two\r\n[B]\r\n")
+            << true << false;
+        QTest::newRow("unchanged") << QByteArray("[s]\r\nk2=two\r\nk1=1\r\n")
+                                   << QByteArray("[s]\r\nk2=two\r\nk1=1\r\n") << true << true;
+        QTest::newRow("refused key") << QByteArray("[S]\r\nk1=0\r\n") << QByteArray("[S]\r\nk1=0\r\n")
+                                     << false << true;
+    }
+    void writeStrings()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(bool, ok);
+        QFETCH(bool, sameFile);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("w.ini");
+        QVERIFY(WriteFile(path, before));
+        struct stat was = {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &was), 0);
+        IniFile ini(path);
+        QList<QPair<QByteArray, QByteArray>> values = {{"k1", "1"}, {"k2", "two"}};
+        if (!ok)
+            values.append(qMakePair(QByteArray("bad=key"), QByteArray("x")));
+        QCOMPARE(ini.WriteStrings("S", values), ok);
+        QCOMPARE(ReadAll(path), after);
+        QCOMPARE(ini.Bytes(), after);
+        struct stat is = {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &is), 0);
+        QCOMPARE(is.st_ino == was.st_ino, sameFile);
     }
 };
 

@@ -1,12 +1,14 @@
 // Definition files against fixtures written by tests/data/kmf/make_fixtures.sh:
 // the catalogue, the parameter walk, the type information with its cache, and
 // the checksum byte for byte, computed here once more bit by bit.
+#include "designer/kmfbuilder.h"
 #include "designer/kmffile.h"
 #include "designer/modemmodel.h"
 #include "designer/modemtypes.h"
 #include "platform/ini.h"
 #include "serial/crc16.h"
 #include "support/answerer.h"
+#include "support/environmentguard.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -173,41 +175,65 @@ private slots:
         QCOMPARE(ListModemTypes(dir_.filePath("none")), QList<QByteArray>());
     }
 
-    // Without KELVAT_KMF_DIR: definition files beside the program win, an
-    // installed program (no definition files beside it) reads its data
-    // folder ../share/kelvat3, and with neither the folder beside it stands.
-    void definitionFolder_data()
+    // Without KELVAT_KMF_DIR the types come from the user's data folder, the
+    // program's own folder and the system's data folders; a type in both the
+    // user's and a system folder (in another letter case there) appears
+    // once, read from the user's file.
+    void userAndSystemFolders()
     {
-        QTest::addColumn<bool>("installed");
-        QTest::addColumn<bool>("beside");
-        QTest::addColumn<bool>("expectInstalled");
-        QTest::newRow("neither") << false << false << false;
-        QTest::newRow("installed only") << true << false << true;
-        QTest::newRow("both") << true << true << false;
+        QTemporaryDir root;
+        const EnvironmentGuard env({"KELVAT_KMF_DIR", "XDG_DATA_HOME", "XDG_DATA_DIRS"});
+        qunsetenv("KELVAT_KMF_DIR");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath("home")));
+        // A relative entry is ignored, and a folder named twice comes once.
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(root.filePath("sys") + ":relative/share:" +
+                                                   root.filePath("sys") + "/"));
+        const QString user = root.filePath("home/kelvat3");
+        const QString system = root.filePath("sys/kelvat3");
+        const QString exeDir = QCoreApplication::applicationDirPath();
+        QCOMPARE(DefinitionFolders(),
+                 QStringList({user, exeDir, QDir::cleanPath(exeDir + "/../share/kelvat3"), system}));
+        QVERIFY(QDir().mkpath(user) && QDir().mkpath(system));
+        QVERIFY(QFile::copy(Fixture("rm100.kmf"), user + "/RM100.kmf"));
+        QVERIFY(QFile::copy(Fixture("lower.kmf"), user + "/lower.kmf"));
+        QVERIFY(QFile::copy(Fixture("rm100.kmf"), system + "/rm100.kmf"));
+        QVERIFY(QFile::copy(Fixture("UPPER.KMF"), system + "/UPPER.kmf"));
+        const QStringList folders = DefinitionFolders();
+        QCOMPARE(ListModemTypes(folders), QList<QByteArray>({"lower", "RM100", "UPPER"}));
+        QCOMPARE(FindDefinitionFile(folders, "rm100.kmf"), user + "/RM100.kmf");
+        QCOMPARE(FindDefinitionFile(folders, "upper.kmf"), system + "/UPPER.kmf");
+        QCOMPARE(FindDefinitionFile(folders, "none.kmf"), QString());
     }
 
-    void definitionFolder()
+    // "make kmf" writes into the first folder the user can write: the
+    // user's own, made when missing, before any system folder (one the user
+    // could write too, as root can); past a user folder that cannot be made
+    // (under a plain file, which stops root as well) the next one.
+    void makeKmfWritesTheFirstWritableFolder_data()
     {
-        QFETCH(bool, installed);
-        QFETCH(bool, beside);
-        QFETCH(bool, expectInstalled);
-        const QString exeDir = QCoreApplication::applicationDirPath();
-        const QString data = QDir(exeDir).absoluteFilePath(QStringLiteral("../share/kelvat3"));
-        const QString besideFile = QDir(exeDir).filePath(QStringLiteral("tstkmfbeside.kmf"));
-        QVERIFY(!QFileInfo::exists(data) && !QFileInfo::exists(besideFile));
-        const QByteArray oldEnv = qgetenv("KELVAT_KMF_DIR");
-        qunsetenv("KELVAT_KMF_DIR");
-        if (installed)
-            QVERIFY(QDir().mkpath(data));
-        if (beside)
-            QVERIFY(QFile::copy(Fixture(QStringLiteral("rm100.kmf")), besideFile));
-        const QString folder = DefinitionFolder();
-        QFile::remove(besideFile);
-        QDir(data).removeRecursively();
-        QDir().rmdir(QDir(exeDir).absoluteFilePath(QStringLiteral("../share")));
-        if (!oldEnv.isNull())
-            qputenv("KELVAT_KMF_DIR", oldEnv);
-        QCOMPARE(folder, expectInstalled ? data : exeDir);
+        QTest::addColumn<bool>("userFolderPossible");
+        QTest::newRow("user folder missing") << true;
+        QTest::newRow("user folder impossible") << false;
+    }
+    void makeKmfWritesTheFirstWritableFolder()
+    {
+        QFETCH(bool, userFolderPossible);
+        QTemporaryDir root;
+        QVERIFY(WriteFile(root.filePath("plain"), "x"));
+        const QString user = root.filePath(userFolderPossible ? "home" : "plain/home");
+        const QString system = root.filePath("sys");
+        QVERIFY(QDir().mkpath(system));
+        const QString folder = DefinitionWriteFolder({user, system});
+        QCOMPARE(folder, userFolderPossible ? user : system);
+        QCOMPARE(QFileInfo(user).isDir(), userFolderPossible);
+        QString out, why;
+        QVERIFY2(KmfBuilder::Make(qEnvironmentVariable("KELVAT_TEST_DATA") + "/builder/rm300.txt",
+                                  folder, &out, &why),
+                 qPrintable(why));
+        QCOMPARE(out, folder + "/RM300.kmf");
+        QCOMPARE(QDir(system).entryList(QDir::Files).size(), userFolderPossible ? 0 : 1);
+        QCOMPARE(DefinitionWriteFolder({root.filePath("plain/a"), root.filePath("plain/b")}),
+                 QString());
     }
 
     void safeTypeNames_data()
@@ -282,7 +308,7 @@ private slots:
         QFile::copy(Fixture("corrupt.kmf"), folder.filePath("corrupt.kmf"));
         QFile::copy(Fixture("rm100.kmf"), folder.filePath("rm100.kmf"));
         RecordingAnswerer answers;
-        ModemTypes types(folder.path());
+        ModemTypes types({folder.path()});
         Modem a, b, c, d;
         a.TypeFile = b.TypeFile = d.TypeFile = "corrupt";
         c.TypeFile = "RM100";
@@ -317,11 +343,11 @@ private slots:
         RecordingAnswerer answers(MsgAnswer::Yes);
         Modem m;
         m.TypeFile = "nonumber";
-        ModemTypes(folder.path()).CheckTypeFileCrc(m, true);
+        ModemTypes({folder.path()}).CheckTypeFileCrc(m, true);
         QCOMPARE(answers.Texts(), QStringList({"Do you want to correct CRC sum to ini file"}));
         QCOMPARE(answers.Requests()[0].buttons, MsgButtons::YesNo);
         answers.Clear();
-        ModemTypes(folder.path()).CheckTypeFileCrc(m, false);
+        ModemTypes({folder.path()}).CheckTypeFileCrc(m, false);
         QCOMPARE(answers.Texts(), QStringList());
 
         // No keeps the file as it was.
@@ -329,14 +355,14 @@ private slots:
         const QByteArray before = ReadAll(folder.filePath("corrupt.kmf"));
         answers.Push(MsgAnswer::No);
         m.TypeFile = "corrupt";
-        ModemTypes(folder.path()).CheckTypeFileCrc(m, true);
+        ModemTypes({folder.path()}).CheckTypeFileCrc(m, true);
         QCOMPARE(ReadAll(folder.filePath("corrupt.kmf")), before);
     }
 
     void unusableTypes()
     {
         RecordingAnswerer answers;
-        ModemTypes types(Fixture(QString()));
+        ModemTypes types({Fixture(QString())});
         Modem bad, missing;
         bad.TypeFile = "../rm100";
         types.ReadModemTypeInfo(bad, false);

@@ -58,6 +58,22 @@ private slots:
         QCOMPARE(ReadAll(out), ReadAll(expected));
     }
 
+    // A type rebuilt under its name in another letter case replaces the old
+    // file, so the type is never listed twice; other files stay.
+    void rebuildInAnotherCaseReplacesTheFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(WriteFile(dir.filePath("rm300.kmf"), "[Version]\r\nKelvat ini=1\r\n"));
+        QVERIFY(WriteFile(dir.filePath("Rm300.KMF"), "[Version]\r\nKelvat ini=1\r\n"));
+        QVERIFY(WriteFile(dir.filePath("rm300.ksf"), "data"));
+        QString out, why;
+        QVERIFY2(KmfBuilder::Make(Data("rm300.txt"), dir.path(), &out, &why), qPrintable(why));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+                 QStringList({"RM300.kmf", "rm300.ksf"}));
+        QCOMPARE(ListModemTypes(dir.path()), QList<QByteArray>({"RM300"}));
+        QCOMPARE(ReadAll(out), ReadAll(Data("rm300.kmf")));
+    }
+
     void parameterWalkOfTheBuiltFile()
     {
         QByteArray base, kmf;

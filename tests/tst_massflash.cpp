@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -92,6 +93,7 @@ enum Setup {
     kPortBusy = 64,
     kCancelInLoader = 128,
     kPortMissing = 256,
+    kUnattended = 512,  // nobody watching: the job's boxes close themselves
 };
 
 struct FlashCase {
@@ -117,6 +119,9 @@ private slots:
     void updateModeQuestion();
     void cancelDuringLoader();
     void longGapMessage();
+    void refusedPortSaysWhy_data();
+    void refusedPortSaysWhy();
+    void unattendedBoxesCloseThemselves();
     void simulatorProgram();
     void resultTexts();
 
@@ -130,6 +135,7 @@ private:
         bool reopened = false;   // the port could be opened after the job
         bool keyZeroed = false;  // the job's key was all zeros afterwards
         QByteArray fileData;     // the job's FileData afterwards
+        QString message;         // the job's ResultMessage()
     };
     // One job of a run, on its own port with its own simulator.
     struct Slot {
@@ -214,6 +220,7 @@ void TestMassFlash::Prepare(Slot& s)
                                       : s.c.file;
     std::memcpy(job.Key, kKey, 16);
     job.FileLength = int(job.FileData.size());
+    job.BoxSeconds = (s.c.setup & kUnattended) ? 60 : 0;
     if (s.c.setup & kPortBusy)
         s.holder.Open(s.port, 9600, 0, 8, NOPARITY, ONESTOPBIT, false);
 }
@@ -234,6 +241,7 @@ void TestMassFlash::Collect(Slot& s)
     s.out.keyZeroed = std::all_of(std::begin(s.job.Key), std::end(s.job.Key),
                                   [](uint8_t b) { return b == 0; });
     s.out.fileData = s.job.FileData;
+    s.out.message = s.job.ResultMessage();
 }
 
 void TestMassFlash::WritePorts(const std::vector<std::unique_ptr<Slot>>& active)
@@ -617,6 +625,7 @@ void TestMassFlash::updateModeQuestion()
     QCOMPARE(q.buttons, MsgButtons::YesNo);
     QCOMPARE(q.icon, MsgIcon::Warning);
     QCOMPARE(q.defaultButton, 1); // No: Enter must not go on
+    QCOMPARE(q.closeAfterSeconds, 0); // somebody is there to answer
     QVERIFY(o.report.endByte);
 }
 
@@ -663,6 +672,50 @@ void TestMassFlash::longGapMessage()
     QVERIFY(std::any_of(tableMessages_.cbegin(), tableMessages_.cend(), [](const MessageRequest& m) {
         return m.text == QStringLiteral("debug version error: Not a valid S-file, couldn't find 'S'");
     }));
+}
+
+// The result line of a port that could not be opened is followed by the
+// open's own reason.
+void TestMassFlash::refusedPortSaysWhy_data()
+{
+    QTest::addColumn<QString>("reason"); // a pattern of the second line
+    // TIOCEXCL refuses a second open at once, except to root, whom the lock stops
+    QTest::newRow("40: port held by another")
+        << "^/dev/\\S+: (in use by another program|Device or resource busy)$";
+    QTest::newRow("40: no such device")
+        << "^" + QRegularExpression::escape(dir_.filePath("no-such-tty")) +
+               ": No such file or directory$";
+}
+
+void TestMassFlash::refusedPortSaysWhy()
+{
+    QFETCH(QString, reason);
+    const Outcome o = Table().value(QTest::currentDataTag());
+    QCOMPARE(o.result, 40);
+    const QStringList lines = o.message.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QStringLiteral("ERROR: Couldn't open com port!"));
+    QVERIFY2(QRegularExpression(reason).match(lines[1]).hasMatch(), qPrintable(lines[1]));
+}
+
+// With nobody watching, the note on a long gap and the question to a modem
+// that did not agree both close themselves; the question's default is No.
+void TestMassFlash::unattendedBoxesCloseThemselves()
+{
+    const QList<Fault> faults = {Fault::NoFlashOk, Fault::FlashNo};
+    for (Fault fault : faults) {
+        FlashCase c = LongGapCase();
+        c.setup = kUpdate | kUnattended;
+        c.sim.fault = fault;
+        const Outcome o = Run(c, MsgAnswer::No);
+        QCOMPARE(o.result, 51);
+        QCOMPARE(messages_.size(), 2);
+        QVERIFY(messages_[0].text.startsWith(QStringLiteral("debug version error")));
+        QCOMPARE(messages_[1].caption, QStringLiteral("FLASH ERROR !!"));
+        QCOMPARE(messages_[1].defaultButton, 1);
+        for (const MessageRequest& m : messages_)
+            QCOMPARE(m.closeAfterSeconds, 60);
+    }
 }
 
 void TestMassFlash::simulatorProgram()

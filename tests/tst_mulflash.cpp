@@ -1,5 +1,6 @@
 // The four-port flash dialog offscreen: settings, the checks before a run,
 // the port bit mask, the summary of a run and the unattended start.
+#include "flash/directserial.h"
 #include "flash/mulflash.h"
 #include "modemsim.h"
 #include "platform/ini.h"
@@ -21,6 +22,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -204,6 +206,7 @@ private slots:
                  QStringList{QStringLiteral("Port1: Port not enabled!\nPort2: ") + failed +
                              QStringLiteral("\nPort3: Port not enabled!\nPort4: ") + failed +
                              QStringLiteral("\n")});
+        QCOMPARE(answers.Requests().first().icon, MsgIcon::Warning); // a port failed
         QVERIFY(Get<QPushButton>(&dlg, "Luetiedosto")->isEnabled());
         QVERIFY(Get<QPushButton>(&dlg, "Flash_tiedosto")->isEnabled());
         QVERIFY(Get<QPushButton>(&dlg, "peruuta")->isEnabled());
@@ -333,6 +336,39 @@ private slots:
             QCOMPARE(Get<QProgressBar>(&dlg, QStringLiteral("loader%1").arg(n))->value(), 0);
     }
 
+    // A port held by someone else is refused and the other flashed; the
+    // summary says under the refusal why the port could not be opened.
+    void heldPortSaysWhy()
+    {
+        Bench bench;
+        StartSims(bench, 1, {});
+        CDirectSerial holder;
+        QVERIFY(holder.Open(2, 9600, 0, 8, NOPARITY, ONESTOPBIT, false));
+        const QByteArray data = flashfixture::Bytes(300, 6);
+        const QString file = File(flashfixture::Srec(data));
+        TCMultiFlashDlg dlg;
+        Box(&dlg, 1)->setChecked(true);
+        Box(&dlg, 2)->setChecked(true);
+        ChooseFile(&dlg, file);
+        RecordingAnswerer answers;
+        Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
+        QVERIFY(SpinUntil([&] { return !dlg.Running(); }, 240000));
+        QCOMPARE(answers.Texts().size(), 1);
+        const QStringList lines = answers.Texts().first().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines[0], QStringLiteral("Port1: Programming completed succesfully!"));
+        QCOMPARE(lines[1], QStringLiteral("Port2: ERROR: Couldn't open com port!"));
+        // TIOCEXCL refuses a second open at once, except to root, whom the lock stops
+        const QRegularExpression why(
+            QStringLiteral("^") + QRegularExpression::escape(bench.sims[1]->SlavePath()) +
+            QStringLiteral(": (in use by another program|Device or resource busy)$"));
+        QVERIFY2(why.match(lines[2]).hasMatch(), qPrintable(lines[2]));
+        QCOMPARE(lines[3], QStringLiteral("Port3: Port not enabled!"));
+        QCOMPARE(answers.Requests().first().icon, MsgIcon::Warning);
+        QCOMPARE(bench.sims[0]->Image(), data);
+        QCOMPARE(bench.sims[1]->Snapshot().received, 0);
+    }
+
     // Only ticked positions are programmed; the speed box picks the slow loader.
     void onlyTickedPositions()
     {
@@ -351,6 +387,7 @@ private slots:
         QVERIFY(SpinUntil([&] { return !dlg.Running(); }, 240000));
         QCOMPARE(answers.Texts().size(), 1);
         QVERIFY(answers.Texts().first().contains(QStringLiteral("Port2: Port not enabled!\n")));
+        QCOMPARE(answers.Requests().first().icon, MsgIcon::None); // nothing failed
         for (int i : {0, 2}) {
             QCOMPARE(bench.sims[i]->Image(), data);
             QCOMPARE(bench.sims[i]->Snapshot().loaderBaud, 38400);

@@ -163,7 +163,7 @@ private slots:
     {
         Network n;
         Host host(n.net);
-        CNetTest tests(n.net, host, kmfDir_.path());
+        CNetTest tests(n.net, host, {kmfDir_.path()});
         host.routes.Reitit1Click();
         QList<uint16_t> path;
         QString error;
@@ -202,7 +202,7 @@ private slots:
     {
         Network n;
         Host host(n.net);
-        CNetTest tests(n.net, host, kmfDir_.path());
+        CNetTest tests(n.net, host, {kmfDir_.path()});
         QVERIFY(!tests.Testnet1Click());
         QVERIFY(!tests.ItemsEnabled);
         n.net.ActiveModem = n.b;
@@ -246,7 +246,7 @@ private slots:
         QFETCH(QString, message);
         Network n;
         Host host(n.net);
-        CNetTest tests(n.net, host, kmfDir_.path());
+        CNetTest tests(n.net, host, {kmfDir_.path()});
         n.net.ActiveModem = n.b;
         tests.Testnet1Click();
         RecordingAnswerer answers;
@@ -272,7 +272,7 @@ private slots:
     {
         Network n;
         Host host(n.net);
-        CNetTest tests(n.net, host, kmfDir_.path());
+        CNetTest tests(n.net, host, {kmfDir_.path()});
         tests.SetTimeout(30);
         n.net.ActiveModem = n.b;
         tests.Testnet1Click();
@@ -294,7 +294,7 @@ private slots:
     {
         Network n;
         Host host(n.net);
-        CNetTest tests(n.net, host, kmfDir_.path());
+        CNetTest tests(n.net, host, {kmfDir_.path()});
         n.net.ActiveModem = n.r;
         tests.Testnet1Click();
         RecordingAnswerer answers;
@@ -309,7 +309,7 @@ private slots:
     {
         Network n;
         Host host(n.net);
-        CNetTest tests(n.net, host, kmfDir_.path());
+        CNetTest tests(n.net, host, {kmfDir_.path()});
         n.net.ActiveModem = n.b;
         tests.Testnet1Click();
         RecordingAnswerer answers;
@@ -364,7 +364,7 @@ private slots:
             void Write(const QByteArray&) override {}
         } noPort;
         ConfigTransfer receiver(n.net, noPort, relay);
-        CNetTest tests(n.net, host, kmfDir_.path());
+        CNetTest tests(n.net, host, {kmfDir_.path()});
         relay.tests = &tests;
         tests.SetTimeout(1500);
         n.net.TransferActive = true; // the board hands answers on while its port is open

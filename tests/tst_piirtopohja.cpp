@@ -196,6 +196,23 @@ private slots:
         QVERIFY(dialog.isNull());
     }
 
+    // With no definition file the type submenus say where they were looked
+    // for, in one item that does nothing.
+    void emptyTypeMenusNameTheFolders()
+    {
+        QTemporaryDir empty;
+        qputenv("KELVAT_KMF_DIR", empty.path().toLocal8Bit());
+        Tpiirtopohja* b = Open(false);
+        qputenv("KELVAT_KMF_DIR", kmf_.path().toLocal8Bit());
+        for (QMenu* m : {b->Form()->UusiModeemi1, b->Form()->PopUusiModeemi1,
+                         b->Form()->UusiMobile1, b->Form()->PopUusiMobile1}) {
+            QCOMPARE(m->actions().size(), 1);
+            QCOMPARE(m->actions()[0]->text(), "No definition files (*.kmf) in " + empty.path());
+            QVERIFY(!m->actions()[0]->isEnabled());
+        }
+        QVERIFY(b->Modems == nullptr);
+    }
+
     void singleBoardCaption()
     {
         Tpiirtopohja* b = Open(true);

@@ -11,7 +11,9 @@
 #include "support/pty.h"
 #include "support/tempprogramini.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -224,16 +226,21 @@ private slots:
     }
 
     // "make kmf": the chosen export becomes <type>.kmf in the folder of the
-    // definition files; a faulty one is reported and leaves the old file.
+    // definition files, which the program says; a faulty one is reported and
+    // leaves the old file.
     void makeKmf()
     {
         QTemporaryDir kmf;
         qputenv("KELVAT_KMF_DIR", kmf.path().toLocal8Bit());
         const QString data = qEnvironmentVariable("KELVAT_TEST_DATA") + "/builder/";
-        const auto choose = [this](const QString& path) {
-            QTimer::singleShot(0, w_.get(), [this, path] {
+        // The dialog opens where the last input was chosen, at first at home.
+        QString startsIn = QDir::homePath();
+        const auto choose = [this, &startsIn](const QString& path) {
+            QTimer::singleShot(0, w_.get(), [this, path, &startsIn] {
                 auto* d = w_->findChild<QFileDialog*>(QStringLiteral("OpenDialog1"));
                 QVERIFY(d);
+                QCOMPARE(d->directory().absolutePath(), QDir(startsIn).absolutePath());
+                startsIn = QFileInfo(path).absolutePath();
                 d->selectFile(path);
                 QMetaObject::invokeMethod(d, "accept");
             });
@@ -241,7 +248,8 @@ private slots:
         RecordingAnswerer answers;
         choose(data + "rm300.txt");
         Action("makekmf1")->trigger();
-        QCOMPARE(answers.Texts(), QStringList());
+        QCOMPARE(answers.Texts(), QStringList({"Definition file written: " + kmf.filePath("RM300.kmf")}));
+        answers.Clear();
         QFile built(kmf.filePath("RM300.kmf"));
         QFile expected(data + "rm300.kmf");
         QVERIFY(built.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));

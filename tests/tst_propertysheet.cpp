@@ -10,9 +10,9 @@
 
 namespace
 {
-QString Folder()
+QStringList Folder()
 {
-    return TestDataPath(QStringLiteral("props"));
+    return {TestDataPath(QStringLiteral("props"))};
 }
 
 // Each record as its key followed by 'v' when shown and 'e' when editable

@@ -3,6 +3,7 @@
 // modems and end the program with an exit status that tells whether every
 // position succeeded. Once in-process (messages answered by the test) and
 // once as the real program.
+#include "flash/directserial.h"
 #include "flash/mulflash.h"
 #include "modemsim.h"
 #include "shell/pohja.h"
@@ -14,6 +15,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -46,10 +48,18 @@ class TstRemoteStart : public QObject
     // Simulated modems on COM3 to COM6; fault applies to the one at index bad.
     void StartSims(int bad = -1, Fault fault = Fault::None)
     {
+        std::array<Fault, 4> faults;
+        faults.fill(Fault::None);
+        if (bad >= 0)
+            faults[bad] = fault;
+        StartSims(faults);
+    }
+
+    void StartSims(const std::array<Fault, 4>& faults)
+    {
         for (int i = 0; i < 4; ++i) {
             ModemSimConfig config;
-            if (i == bad)
-                config.fault = fault;
+            config.fault = faults[i];
             sims_[i] = std::make_unique<ModemSim>(config);
             QVERIFY(sims_[i]->IsOpen());
             QVERIFY(flashfixture::MapPort(ini_, 3 + i, sims_[i]->SlavePath()));
@@ -166,13 +176,16 @@ private slots:
 
     // Starts the program itself as a calling script does, without a display
     // and with no standard input.
-    void StartProgram(QProcess& process)
+    // boxSeconds: how long the program's boxes wait (0: the full minute).
+    void StartProgram(QProcess& process, int boxSeconds = 0)
     {
         const QString program =
             qEnvironmentVariable("KELVAT_TEST_BIN") + QStringLiteral("/../kelvat3");
         QVERIFY2(QFile::exists(program), qPrintable(program));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (boxSeconds > 0)
+            env.insert(QStringLiteral("KELVAT_UNATTENDED_SECONDS"), QString::number(boxSeconds));
         process.setProcessEnvironment(env);
         process.setStandardInputFile(QProcess::nullDevice());
         process.start(program, {kRemoteWord, "3", "?", "1", file_});
@@ -193,6 +206,43 @@ private slots:
         QVERIFY2(err.contains(QStringLiteral("Port3: ") + CMassFlash::ResultText(FLASH_ERASE_FAILED)),
                  qPrintable(err));
         QVERIFY(err.contains(QStringLiteral("Port1: Programming completed succesfully!")));
+    }
+
+    // With update on, a silent modem and one that answers "FLASH NO" each
+    // raise "FLASH ERROR !!", and a long gap in the image raises its note on
+    // every port. Each box closes itself with its default answer (No) and
+    // goes to standard error, so the program ends with its summary, which
+    // also says why the port held by another program was refused.
+    void programJobBoxesCloseThemselves()
+    {
+        StartSims({Fault::NoFlashOk, Fault::FlashNo, Fault::None, Fault::None});
+        CDirectSerial holder; // COM5
+        QVERIFY(holder.Open(5, 9600, 0, 8, NOPARITY, ONESTOPBIT, false));
+        const QByteArray srec = flashfixture::Srec(data_);
+        const int cut = int(srec.indexOf("\r\nS1")) + 2;
+        QVERIFY(WriteFile(file_, srec.left(cut) + QByteArray(600, ' ') + srec.mid(cut)));
+        QProcess process;
+        StartProgram(process, 2);
+        QVERIFY2(process.waitForFinished(180000), "the program did not end");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+        const QString note =
+            QStringLiteral("debug version error: Not a valid S-file, couldn't find 'S'\n");
+        QCOMPARE(err.count(note), 4);
+        QCOMPARE(err.count(QStringLiteral("FLASH ERROR !!\nBut if leds are in order\n")), 2);
+        const QString refused = CMassFlash::ResultText(FLASH_NO_QXFLASH_REPLY);
+        // TIOCEXCL refuses a second open at once, except to root, whom the lock stops
+        const QRegularExpression summary(
+            QStringLiteral("Port1: ") + QRegularExpression::escape(refused) +
+            QStringLiteral("\nPort2: ") + QRegularExpression::escape(refused) +
+            QStringLiteral("\nPort3: ERROR: Couldn't open com port!\n") +
+            QRegularExpression::escape(sims_[2]->SlavePath()) +
+            QStringLiteral(": (in use by another program|Device or resource busy)\n"
+                           "Port4: Programming completed succesfully!\n"));
+        QVERIFY2(summary.match(err).hasMatch(), qPrintable(err));
+        QCOMPARE(sims_[3]->Image(), data_);
+        QCOMPARE(sims_[0]->Snapshot().syncBytes, 0);
     }
 
     // SIGTERM in the middle of a run stops the jobs as the interrupt does:

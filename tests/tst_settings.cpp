@@ -4,10 +4,13 @@
 #include "platform/ini.h"
 #include "platform/settings.h"
 #include "support/answerer.h"
+#include "support/environmentguard.h"
 #include "support/tempprogramini.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -48,6 +51,53 @@ private slots:
         if (!entry.isNull())
             QVERIFY(IniFile(InstallSettingsPath()).WriteString(QStringLiteral("Access"), QStringLiteral("FactoryWord"), entry));
         QCOMPARE(MatchesAccessWord(QStringLiteral("FactoryWord"), typed), matches);
+    }
+
+    void programIniPath_data()
+    {
+        QTest::addColumn<QString>("configHome"); // relative to the temporary home
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("default") << QString() << "/.config/kelvat3/tst_settings.ini";
+        QTest::newRow("XDG_CONFIG_HOME") << "/cfg" << "/cfg/kelvat3/tst_settings.ini";
+        QTest::newRow("relative XDG_CONFIG_HOME ignored")
+            << "cfg" << "/.config/kelvat3/tst_settings.ini";
+    }
+    void programIniPath()
+    {
+        QFETCH(QString, configHome);
+        QFETCH(QString, expected);
+        QTemporaryDir home;
+        const EnvironmentGuard env({"KELVAT_INI", "HOME", "XDG_CONFIG_HOME"});
+        qunsetenv("KELVAT_INI");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        if (configHome.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.startsWith('/')
+                                                             ? home.path() + configHome
+                                                             : configHome));
+        QCOMPARE(ProgramIniPath(), home.path() + expected);
+        QVERIFY(QFileInfo(ProgramIniPath()).absoluteDir().exists());
+        qputenv("KELVAT_INI", "/elsewhere/named.ini");
+        QCOMPARE(ProgramIniPath(), QStringLiteral("/elsewhere/named.ini"));
+    }
+
+    // A file dialog starts in the folder last used for its kind of file while
+    // that folder stands, else in the home folder.
+    void lastFileFolder()
+    {
+        QTemporaryDir home;
+        const EnvironmentGuard env({"HOME"});
+        qputenv("HOME", QFile::encodeName(home.path()));
+        QCOMPARE(LastFileFolder(QStringLiteral("Project")), home.path());
+        QVERIFY(QDir().mkpath(home.filePath("projects")));
+        KeepFileFolder(QStringLiteral("Project"), home.filePath("projects/a.kpf"));
+        QCOMPARE(LastFileFolder(QStringLiteral("Project")), home.filePath("projects"));
+        QCOMPARE(LastFileFolder(QStringLiteral("Modem data")), home.path());
+        QCOMPARE(IniFile(ProgramIniPath()).ReadString(QStringLiteral("Folders"), QStringLiteral("Project"), QString()),
+                 home.filePath("projects"));
+        QVERIFY(QDir(home.filePath("projects")).removeRecursively());
+        QCOMPARE(LastFileFolder(QStringLiteral("Project")), home.path());
     }
 
     void comPortMap()

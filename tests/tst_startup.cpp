@@ -4,14 +4,19 @@
 #include "shell/pohja.h"
 #include "shell/remotestart.h"
 #include "support/answerer.h"
+#include "support/environmentguard.h"
 #include "support/pty.h"
 #include "support/tempprogramini.h"
 #include "support/testfiles.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -90,6 +95,47 @@ private slots:
         QCOMPARE(w->size(), QSize(640, 480));
     }
 
+    // Without KELVAT_INI, a fresh home and a writable program folder (this
+    // test's build folder): the ini goes only to the configuration folder.
+    // One that already stands beside the program is read there and kept.
+    void iniInTheConfigurationFolder_data()
+    {
+        QTest::addColumn<bool>("carriedOver");
+        QTest::newRow("fresh home") << false;
+        QTest::newRow("ini beside the program") << true;
+    }
+    void iniInTheConfigurationFolder()
+    {
+        QFETCH(bool, carriedOver);
+        QTemporaryDir home;
+        const EnvironmentGuard env({"KELVAT_INI", "HOME", "XDG_CONFIG_HOME"});
+        qunsetenv("KELVAT_INI");
+        qunsetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        const QString beside = QCoreApplication::applicationDirPath() + "/tst_startup.ini";
+        const QString config = home.path() + "/.config/kelvat3/tst_startup.ini";
+        QVERIFY(!QFileInfo::exists(beside));
+        const auto removeBeside = qScopeGuard([&beside] { QFile::remove(beside); });
+        if (carriedOver)
+            QVERIFY(WriteFile(beside, "[Start Position]\r\nWindowState=0\r\nLeft=5\r\n"
+                                      "Top=6\r\nWidth=300\r\nHeight=310\r\n"));
+        {
+            auto w = Start();
+            QCOMPARE(w->isMaximized(), !carriedOver);
+            if (carriedOver)
+                QCOMPARE(w->pos(), QPoint(5, 6));
+            QVERIFY(w->close());
+        }
+        if (carriedOver) {
+            QCOMPARE(ReadAll(beside), QByteArray("[Start Position]\r\nWindowState=0\r\nLeft=5\r\n"
+                                                 "Top=6\r\nWidth=300\r\nHeight=310\r\n"));
+            QVERIFY(!QFileInfo::exists(config));
+        } else {
+            QVERIFY(!QFileInfo::exists(beside));
+            QCOMPARE(ReadAll(config), QByteArray("[Start Position]\r\nWindowState=2\r\n"));
+        }
+    }
+
     void rewritesKeysInPlace()
     {
         QVERIFY(WriteFile(ini_.Path(),
@@ -107,6 +153,27 @@ private slots:
                  QByteArray("[Other]\r\nx=1\r\n[Start Position]\r\nWindowState=0\r\n"
                             "Left=7\r\nTop=8\r\nWidth=300\r\nHeight=310\r\n"
                             "[Tail]\r\ny=2\r\n"));
+    }
+
+    // Closing writes the placement in one go, and not at all when it did not
+    // change: each write waits for the disk, which kept the program alive
+    // after its window had gone. The file is then the very same one.
+    void unchangedPlacementLeavesTheFile()
+    {
+        const QByteArray placed = "[Start Position]\r\nLeft=5\r\nTop=6\r\nWidth=300\r\n"
+                                  "Height=310\r\nWindowState=0\r\n";
+        QVERIFY(WriteFile(ini_.Path(), placed));
+        struct stat before = {};
+        QCOMPARE(::stat(QFile::encodeName(ini_.Path()).constData(), &before), 0);
+        {
+            auto w = Start();
+            QCOMPARE(w->pos(), QPoint(5, 6));
+            QVERIFY(w->close());
+        }
+        struct stat after = {};
+        QCOMPARE(::stat(QFile::encodeName(ini_.Path()).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(ReadAll(ini_.Path()), placed);
     }
 
     void minimisedReopensMinimised()

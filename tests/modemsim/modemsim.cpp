@@ -122,6 +122,8 @@ void ModemSim::HandleSync(uint8_t byte)
         }
         if (config_.fault == F::FlashOkExtra)
             Send("FLASH OK, firmware 2.4\r\n");
+        else if (config_.fault == F::FlashNo)
+            Send("FLASH NO\r\n");
         else if (config_.fault != F::NoFlashOk)
             Send("FLASH OK\r\n");
         return;

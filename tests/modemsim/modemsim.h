@@ -20,6 +20,7 @@ struct ModemSimConfig {
     enum class Fault {
         None,
         NoFlashOk,        // no answer to QXFLASH
+        FlashNo,          // answers QXFLASH with "FLASH NO"
         FlashOkExtra,     // "FLASH OK" followed by more text
         NoSync,           // never answers a synchronisation byte
         SyncOnNth,        // answers only the count-th synchronisation byte

@@ -31,7 +31,8 @@ bool ParseFault(const char* name, ModemSimConfig::Fault& fault)
 {
     using F = ModemSimConfig::Fault;
     static const QMap<QByteArray, F> kNames = {
-        {"none", F::None}, {"no-flash-ok", F::NoFlashOk}, {"no-sync", F::NoSync},
+        {"none", F::None}, {"no-flash-ok", F::NoFlashOk}, {"flash-no", F::FlashNo},
+        {"no-sync", F::NoSync},
         {"sync-on-nth", F::SyncOnNth}, {"wrong-size-echo", F::WrongSizeEcho},
         {"no-loader-echo", F::NoLoaderEcho}, {"wrong-loader-echo", F::WrongLoaderEcho},
         {"gone-at-loader-byte", F::GoneAtLoaderByte}, {"no-erase-status", F::NoEraseStatus},
