@@ -3,11 +3,11 @@
 #include "designer/modemmodel.h"
 #include "designer/modemrecord.h"
 #include "platform/codepage.h"
+#include "platform/wholefile.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 
 namespace
 {
@@ -186,6 +186,12 @@ ProjectFile::Status ProjectFile::Decode(const QByteArray& data, bool single, Mod
 
 bool ProjectFile::ReadAll(const QString& path, QByteArray& out, QString* why)
 {
+    const QString problem = ReadProblem(path);
+    if (!problem.isEmpty()) {
+        if (why)
+            *why = problem;
+        return false;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (why)
@@ -217,11 +223,5 @@ ProjectFile::Status ProjectFile::ReadFile(const QString& path, bool single, Mode
 
 bool ProjectFile::WriteFile(const QString& path, const QByteArray& bytes, QString* why)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (why)
-            *why = QStringLiteral("Cannot write file \"%1\": %2").arg(path, f.errorString());
-        return false;
-    }
-    return true;
+    return WriteWholeFile(path, bytes, why);
 }

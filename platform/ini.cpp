@@ -1,9 +1,9 @@
 #include "platform/ini.h"
 
 #include "platform/codepage.h"
+#include "platform/wholefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 // The one fold for section and key names: letters A to Z only, as the
@@ -86,7 +86,7 @@ IniFile::IniFile() : inMemory_(true)
 IniFile::IniFile(const QString& path) : path_(path)
 {
     QFile f(path);
-    if (f.open(QIODevice::ReadOnly))
+    if (IsRegularFile(path) && f.open(QIODevice::ReadOnly))
         Parse(f.readAll());
     IndexSections();
 }
@@ -372,9 +372,7 @@ bool IniFile::Commit(QList<Block>& blocks)
     QList<Block> old;
     old.swap(blocks_);
     blocks_ = blocks;
-    const QByteArray data = Bytes();
-    QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
+    if (!WriteWholeFile(path_, Bytes(), nullptr)) {
         blocks_.swap(old);
         return false;
     }

@@ -1,11 +1,14 @@
 // The ini class against files written byte by byte: what it reads, and the
 // exact bytes it leaves after each kind of write.
 #include "platform/ini.h"
+#include "support/fifoguard.h"
 #include "support/testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <sys/stat.h>
 
@@ -232,6 +235,35 @@ private slots:
         const IniFile reread(path);
         QCOMPARE(reread.ReadSectionValues("Version"), file.ReadSectionValues("Version"));
         QCOMPARE(reread.ReadString(section, key, QByteArray()), QByteArray("42"));
+    }
+
+    // A write keeps the file's mode; a file without any write bit is not
+    // written, also by root; a named pipe is not opened.
+    void modesAndPipes()
+    {
+        const QByteArray before("[a]\r\nk=1\r\n");
+        const QString shared = Put(before);
+        const QByteArray name = QFile::encodeName(shared);
+        QCOMPARE(::chmod(name.constData(), 0640), 0);
+        QVERIFY(IniFile(shared).WriteString("a", "k", "2"));
+        struct stat st {};
+        QCOMPARE(::stat(name.constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), 0640);
+
+        const QString readOnly = Put(before);
+        QCOMPARE(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+        IniFile ini(readOnly);
+        QVERIFY(!ini.WriteString("a", "k", "2"));
+        QCOMPARE(ini.ReadString("a", "k", ""), QByteArray("1"));
+        QCOMPARE(Get(readOnly), before);
+
+        const QString pipePath = dir_.filePath(QStringLiteral("pipe.ini"));
+        FifoGuard pipe(pipePath);
+        QVERIFY(pipe.Made());
+        IniFile fromPipe(pipePath);
+        QVERIFY(fromPipe.ReadSections().isEmpty());
+        QVERIFY(!fromPipe.WriteString("a", "k", "1"));
+        QCOMPARE(pipe.Opened(), 0);
     }
 
     void failedWriteLeavesFileAndView()

@@ -7,6 +7,7 @@
 #include "designer/recentfiles.h"
 #include "platform/ini.h"
 #include "support/answerer.h"
+#include "support/fifoguard.h"
 #include "support/recordingpainter.h"
 #include "support/tempprogramini.h"
 #include "support/testfiles.h"
@@ -16,6 +17,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 #include <memory>
 
 namespace
@@ -206,6 +209,77 @@ private slots:
         const auto routes = device.Shapes(RecordedShape::Path);
         QCOMPARE(routes.size(), 1);
         QCOMPARE(routes[0].pen.style(), Qt::SolidLine);
+    }
+
+    // A named pipe chosen in File > Open or Modem > Load is not opened (the
+    // open would wait for a writer): the reason is shown, nothing changes.
+    void namedPipeIsRefused_data()
+    {
+        QTest::addColumn<bool>("modemData");
+        QTest::newRow("File > Open project") << false;
+        QTest::newRow("Modem > Load") << true;
+    }
+    void namedPipeIsRefused()
+    {
+        QFETCH(bool, modemData);
+        Tpiirtopohja* b = Open(false);
+        const QString good = OpenProject("numbering.kpf");
+        const QByteArray before = Values(*b->Modems);
+        b->ActiveModem = b->Modems;
+        const QString path = ini_->FilePath(modemData ? QStringLiteral("pipe.ksf")
+                                                      : QStringLiteral("pipe.kpf"));
+        FifoGuard pipe(path);
+        QVERIFY(pipe.Made());
+        answers_->Push(MsgAnswer::No);
+        answers_->Clear();
+        AnswerDialog(b, "OpenDialog1", path);
+        (modemData ? b->Form()->Lataa1 : b->Form()->Avaa1)->trigger();
+        QCOMPARE(answers_->Texts(),
+                 QStringList{"Cannot open file \"" + path + "\": Not a regular file"});
+        QCOMPARE(pipe.Opened(), 0);
+        QCOMPARE(b->Count(), 3);
+        QCOMPARE(Values(*b->Modems), before);
+        QCOMPARE(b->FileList().Slot(0), good);
+    }
+
+    // Save as refuses a file without any write bit, for root too, and keeps
+    // it as it was; a file with one is replaced and keeps its mode.
+    void saveAsRespectsTheMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("0444 read-only") << 0444 << false;
+        QTest::newRow("0640") << 0640 << true;
+    }
+    void saveAsRespectsTheMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, saved);
+        Tpiirtopohja* b = Open(false);
+        OpenProject("numbering.kpf");
+        const QString target = Put(QStringLiteral("target.kpf"), "old");
+        const QByteArray name = QFile::encodeName(target);
+        QCOMPARE(::chmod(name.constData(), mode_t(mode)), 0);
+        answers_->Clear();
+        QTimer::singleShot(0, b, [b] {
+            // The dialog's own question about replacing the file is not ours.
+            if (auto* d = b->findChild<QFileDialog*>(QStringLiteral("SaveDialog1")))
+                d->setOption(QFileDialog::DontConfirmOverwrite);
+        });
+        AnswerDialog(b, "SaveDialog1", target);
+        QCOMPARE(b->Tallennanimell1Click(), saved);
+        struct stat st {};
+        QCOMPARE(::stat(name.constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), mode);
+        ::chmod(name.constData(), 0600);
+        if (saved) {
+            QCOMPARE(answers_->Texts(), QStringList());
+            QCOMPARE(ReadAll(target), Fixture("numbering.kpf"));
+        } else {
+            QCOMPARE(answers_->Texts(), QStringList{"The file \"" + target + "\" is read-only"});
+            QCOMPARE(ReadAll(target), QByteArray("old"));
+            QVERIFY(b->ProjectFileName != name);
+        }
     }
 
     void saveChangesQuestion_data()

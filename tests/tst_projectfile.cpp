@@ -3,11 +3,15 @@
 #include "designer/modemmodel.h"
 #include "designer/modemrecord.h"
 #include "designer/projectfile.h"
+#include "support/fifoguard.h"
 #include "support/testfiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -382,6 +386,60 @@ private slots:
         const QByteArray nothing = Fixture("empty.ksf");
         ByteReader empty(nothing);
         QCOMPARE(ModemRecord::Load(empty, none, true), ModemRecord::Result::End);
+    }
+
+    // A file with a write bit is replaced and keeps its mode to the bit; one
+    // without any is refused and kept, also for root, whom the system lets
+    // write every file.
+    void writeFileKeepsModeOrRefuses_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("0640") << 0640 << true;
+        QTest::newRow("0604") << 0604 << true;
+        QTest::newRow("0755") << 0755 << true;
+        QTest::newRow("0200 (owner may only write)") << 0200 << true;
+        QTest::newRow("0444 read-only") << 0444 << false;
+        QTest::newRow("0400 read-only") << 0400 << false;
+        QTest::newRow("0000") << 0000 << false;
+    }
+    void writeFileKeepsModeOrRefuses()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.kpf"));
+        QVERIFY(WriteFile(path, "old contents"));
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+        QString why;
+        QCOMPARE(ProjectFile::WriteFile(path, "new", &why), written);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), mode);
+        ::chmod(QFile::encodeName(path).constData(), 0600);
+        QCOMPARE(ReadAll(path), written ? QByteArray("new") : QByteArray("old contents"));
+        if (!written)
+            QCOMPARE(why, "The file \"" + path + "\" is read-only");
+    }
+
+    // A named pipe is neither opened for reading, where open() would wait
+    // for a writer, nor replaced by a save.
+    void namedPipeIsNoFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pipe.kpf"));
+        FifoGuard pipe(path);
+        QVERIFY(pipe.Made());
+        QByteArray data;
+        QString why;
+        QVERIFY(!ProjectFile::ReadAll(path, data, &why));
+        QCOMPARE(why, "Cannot open file \"" + path + "\": Not a regular file");
+        ModemNetwork net;
+        QCOMPARE(ProjectFile::ReadFile(path, false, net, &why), ProjectFile::Status::Unreadable);
+        QVERIFY(!ProjectFile::WriteFile(path, "x", &why));
+        QCOMPARE(why, "Cannot write file \"" + path + "\": Not a regular file");
+        QCOMPARE(pipe.Opened(), 0);
+        QVERIFY(QFileInfo::exists(path) && !QFileInfo(path).isFile());
     }
 
     void writeFileReplacesOrKeeps()
