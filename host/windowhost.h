@@ -64,7 +64,10 @@ public:
     virtual void StopContinuousSend() = 0;
 
     virtual void OpenNewTerminal() = 0;
-    virtual void OpenMultiFlash() = 0;
+    // Opens the four-port flash dialog, or brings an open one to the front.
+    // Returns the dialog when this call opened it (so the caller may place
+    // it), null when one was already open.
+    virtual QWidget* OpenMultiFlash() = 0;
     // The printer setup dialog and the printer it sets up (null: none yet).
     virtual void RunPrinterSetup() = 0;
     virtual QPrinter* Printer() = 0;

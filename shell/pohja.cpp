@@ -535,12 +535,13 @@ void TPohjafrm::OpenSingleFlash()
     PlaceFlashDialog(AddChild(CSingleFlashDlg), frameGeometry().height());
 }
 
-void TPohjafrm::OpenMultiFlash()
+QWidget* TPohjafrm::OpenMultiFlash()
 {
     if (BringToFront(CMultiFlashDlg))
-        return;
+        return nullptr;
     CMultiFlashDlg = new TCMultiFlashDlg;
     PlaceFlashDialog(AddChild(CMultiFlashDlg), height());
+    return CMultiFlashDlg;
 }
 
 void TPohjafrm::PlaceFlashDialog(QMdiSubWindow* sub, int fromHeight)

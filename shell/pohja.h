@@ -105,7 +105,7 @@ public:
     void OpenNewTerminal() override;
     void OpenDrawingBoard(bool singleMode);
     void OpenSingleFlash();
-    void OpenMultiFlash() override;
+    QWidget* OpenMultiFlash() override;
     void ShowAbout();
     // Factory mode: builds a definition file from a tab-separated export.
     void MakeKmf();

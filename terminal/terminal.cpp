@@ -1,6 +1,5 @@
 #include "terminal/terminal.h"
 
-#include "flash/mulflash.h"
 #include "host/filedialog.h"
 #include "host/mdiwindow.h"
 #include "host/windowhost.h"
@@ -527,10 +526,9 @@ void Tterminaali::MultiFlash1Click()
 {
     if (!Host())
         return;
-    const bool open = CMultiFlashDlg;
-    Host()->OpenMultiFlash(); // an open one only comes to the front
-    if (!open && CMultiFlashDlg)
-        CentreOnMainWindow(CMultiFlashDlg);
+    // An open one only comes to the front and keeps its place.
+    if (QWidget* opened = Host()->OpenMultiFlash())
+        CentreOnMainWindow(opened);
 }
 
 void Tterminaali::CentreOnMainWindow(QWidget* window)

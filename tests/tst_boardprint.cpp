@@ -106,7 +106,7 @@ class TstBoardPrint : public QObject
     }
 
     // KELVAT_PRINT_SAMPLES names a folder that keeps the printouts, from which
-    // the README's picture is made.
+    // the printing document's picture is made.
     static void KeepSample(const QString& file, const QString& name)
     {
         const QString keep = qEnvironmentVariable("KELVAT_PRINT_SAMPLES");
@@ -215,7 +215,7 @@ private slots:
 
     // A board of the usual size: a master, three repeaters and their modems
     // print at a scale between 2 and 2.5 with the bitmaps ending in 2, every
-    // printed modem with its bitmap and its name. (The README shows it.)
+    // printed modem with its bitmap and its name. (docs/printing.md shows it.)
     void boardOfTheUsualSize()
     {
         QString file;

@@ -35,7 +35,11 @@ public:
     void RestorePorts(int mask) override;
     void StopContinuousSend() override { calls << QStringLiteral("StopContinuousSend"); }
     void OpenNewTerminal() override { calls << QStringLiteral("OpenNewTerminal"); }
-    void OpenMultiFlash() override { calls << QStringLiteral("OpenMultiFlash"); }
+    QWidget* OpenMultiFlash() override
+    {
+        calls << QStringLiteral("OpenMultiFlash");
+        return nullptr;
+    }
     void RunPrinterSetup() override { calls << QStringLiteral("RunPrinterSetup"); }
     QPrinter* Printer() override { return nullptr; }
 
