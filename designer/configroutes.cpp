@@ -27,11 +27,12 @@ bool Hex(const QByteArray& text, int digits, uint32_t& value)
 
 bool ConfigTransfer::EncodeSourceRoute(const QByteArray& text, QByteArray& items) const
 {
-    const QList<QByteArray> words = text.simplified().split(' ');
-    if (words.isEmpty() || words.first().isEmpty())
-        return false;
-    const AddressValue terminal = AddressToInt(words.first(), model_.Project);
-    if (!terminal.Valid || terminal.Value < 0)
+    // The terminal address at its front was checked by the route computation
+    // with the same blanks and the same conversion, so what passed there
+    // goes out here.
+    const QList<QByteArray> words = BlankSeparatedWords(text);
+    uint32_t terminal = 0;
+    if (words.isEmpty() || !TerminalAddress32(words.first(), model_.Project, terminal))
         return false;
     QList<uint16_t> modems;
     for (int i = 1; i < words.size(); ++i) {
@@ -41,7 +42,7 @@ bool ConfigTransfer::EncodeSourceRoute(const QByteArray& text, QByteArray& items
             return false;
         modems.append(uint16_t(value));
     }
-    items = ItemN('0', uint32_t(terminal.Value), modems);
+    items = ItemN('0', terminal, modems);
     return !items.isEmpty(); // empty: more hops than the length byte can hold
 }
 

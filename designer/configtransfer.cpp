@@ -12,6 +12,8 @@ ConfigTransfer::ConfigTransfer(ModemNetwork& model, TransferPort& port, Transfer
 {
     tilasiirto.setInterval(AnswerTimeoutMs);
     tilasiirto.setSingleShot(true);
+    // A coarse timer may fire 5 % early: 300 ms of the modem's time.
+    tilasiirto.setTimerType(Qt::PreciseTimer);
     connect(&tilasiirto, &QTimer::timeout, this, &ConfigTransfer::tilasiirtoTimer);
 }
 
@@ -30,12 +32,32 @@ void ConfigTransfer::Status(const QString& text, int mode)
     listener_.ShowStatus(text, mode);
 }
 
+void ConfigTransfer::SetAnswerTimeout(int ms)
+{
+    answerTimeoutMs_ = ms;
+    tilasiirto.setInterval(ms);
+}
+
+void ConfigTransfer::StartAnswerTimer()
+{
+    answerClock_.start();
+    tilasiirto.start(answerTimeoutMs_);
+}
+
 void ConfigTransfer::Queue(const QByteArray& frame)
 {
     port_.Write(frame);
     // Every request waits for its answer, so a modem that falls silent at
-    // any step ends the transfer instead of leaving the port open.
-    tilasiirto.start();
+    // any step ends the transfer instead of leaving the port open. Timed
+    // from here until the port reports the write (a port that drops it
+    // never does).
+    StartAnswerTimer();
+}
+
+void ConfigTransfer::Written()
+{
+    if (tilasiirto.isActive())
+        StartAnswerTimer();
 }
 
 // ------------------------------------------------------------------ commands
@@ -149,6 +171,7 @@ void ConfigTransfer::RequestParameters()
 
 void ConfigTransfer::RequestFactoryParameters()
 {
+    factoryAsked_ = true;
     Queue(RequestFactoryParametersRequest());
     Status(QStringLiteral("Request factory parameter from modem"));
 }
@@ -203,6 +226,7 @@ void ConfigTransfer::End()
     model_.TransferActive = false;
     model_.TransferPhase = 0;
     closing_ = false;
+    factoryAsked_ = false;
     RouteQueue.clear();
     RouteIndex = 0;
     receiver_.Clear();
@@ -218,6 +242,12 @@ void ConfigTransfer::EndWithNormalState()
     SendNormalState();
 }
 
+void ConfigTransfer::EndAtOnce()
+{
+    End();
+    Status(QStringLiteral("Close port"), 1);
+}
+
 void ConfigTransfer::Abort()
 {
     if (model_.TransferActive || tilasiirto.isActive())
@@ -226,6 +256,11 @@ void ConfigTransfer::Abort()
 
 void ConfigTransfer::tilasiirtoTimer()
 {
+    const qint64 left = answerTimeoutMs_ - answerClock_.elapsed();
+    if (answerClock_.isValid() && left > 0) {
+        tilasiirto.start(int(left)); // fired before its time
+        return;
+    }
     tilasiirto.stop();
     const bool quiet = closing_;
     port_.Close();
@@ -259,9 +294,9 @@ void ConfigTransfer::Received(const QByteArray& bytes)
         if (result == Receiver::Result::CrcError) {
             uint16_t computed = 0, carried = 0;
             CheckFrameCrc(frame, &computed, &carried);
-            tilasiirto.stop();
+            // What follows on the line is not to be trusted, nor sent to.
+            EndAtOnce();
             MessageBox(QString::fromLatin1(CrcErrorText(computed, carried)));
-            EndWithNormalState();
             continue;
         }
         HandleFrame(frame);
@@ -350,10 +385,10 @@ void ConfigTransfer::HandleFrame(const QByteArray& frame)
         SendNormalState();
         return;
     case CrcErrorAnswer:
-        tilasiirto.stop();
+        // The modem could not read us; another frame would fare no better.
         Status(QStringLiteral("CRC error in transferer response"));
+        EndAtOnce();
         MessageBox(QStringLiteral("CRC Error in PC <-> modem message"));
-        EndWithNormalState();
         return;
     case UnknownCommand:
         tilasiirto.stop();
@@ -367,20 +402,16 @@ void ConfigTransfer::HandleFrame(const QByteArray& frame)
 
 void ConfigTransfer::HandleRemoteAnswer(const QByteArray& frame, bool checkModem)
 {
-    if (closing_)
-        return;
-    const int phase = model_.TransferPhase;
-    if (phase != 2 && phase != 3 && phase != 5 && phase != 13)
-        return; // nothing to start: the transfer keeps waiting, timed
+    // Whatever the phase, the modem says it is in its remote state: this is
+    // the answer the timer waited for, and it says which modem it is.
     tilasiirto.stop();
-    // No to the question still tells the modem, which hears us, to leave
-    // its remote state.
+    // A modem the user refused is sent nothing more.
     if (checkModem && !ModemMatches(frame)) {
-        EndWithNormalState();
+        EndAtOnce();
         return;
     }
     Status(QStringLiteral("Modem turned to remote state response"));
-    switch (phase) {
+    switch (model_.TransferPhase) {
     case 2:
         RequestParameters();
         break;
@@ -463,12 +494,22 @@ void ConfigTransfer::ParameterError(const QList<Item>& items, bool factory)
 
 void ConfigTransfer::HandleValues(const QByteArray& frame, bool factory)
 {
+    if (factory) {
+        // Factory values nobody asked for (below level 9, or said twice)
+        // write nothing and ask nothing; the transfer goes on as it was.
+        if (!factoryAsked_)
+            return;
+        factoryAsked_ = false;
+    }
     tilasiirto.stop();
     QList<Item> items;
     const auto& nodes = modem_->Parameters();
     const int first = factory ? FirstFactoryIndex() : 0;
-    bool fits = ReadItems(frame, items) && (items.isEmpty() || first >= 0)
-                && first + items.size() <= int(nodes.size());
+    // A type without factory nodes has no first one: only an answer without
+    // items fits it.
+    bool fits = ReadItems(frame, items)
+                && (items.isEmpty()
+                    || (first >= 0 && first + items.size() <= int(nodes.size())));
     // Each value must land on a node of its own kind; nothing is appended.
     for (int i = 0; fits && i < items.size(); ++i)
         fits = items[i].Type == nodes[size_t(first + i)].Kind;
@@ -479,19 +520,21 @@ void ConfigTransfer::HandleValues(const QByteArray& frame, bool factory)
         return;
     }
     listener_.HideProperties();
-    modem_->ClearParameters(false);
-    if (factory) {
-        // Step over the ordinary nodes unchanged to the first factory node.
-        const std::vector<ParameterNode> before(nodes.begin(), nodes.begin() + first);
-        for (const ParameterNode& n : before)
-            modem_->SetParameter(n.Kind, n.Class, n.Value, n.Flag, true);
+    if (!items.isEmpty()) {
+        modem_->ClearParameters(false);
+        if (factory) {
+            // Step over the ordinary nodes unchanged to the first factory node.
+            const std::vector<ParameterNode> before(nodes.begin(), nodes.begin() + first);
+            for (const ParameterNode& n : before)
+                modem_->SetParameter(n.Kind, n.Class, n.Value, n.Flag, true);
+        }
+        for (const Item& item : items)
+            modem_->SetParameter(item.Type, item.Class, item.Text, 1, factory);
+        model_.Modified = true;
+        listener_.ModemChanged(modem_);
     }
-    for (const Item& item : items)
-        modem_->SetParameter(item.Type, item.Class, item.Text, 1, factory);
     model_.TransferPhase = 0;
     model_.CurrentModem = modem_;
-    model_.Modified = true;
-    listener_.ModemChanged(modem_);
     if (!factory && model_.SecurityLevel == 9) {
         RequestFactoryParameters();
         return;

@@ -10,6 +10,7 @@
 #include "designer/configframe.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -77,6 +78,9 @@ public:
     void ReceiveValues();
     // Every batch of bytes the port delivered; dropped while no transfer runs.
     void Received(const QByteArray& bytes);
+    // The port has written what was queued: the request's answer is timed
+    // from here, not from the tick that queued it.
+    void Written();
     // The board closes: the port is closed and the transfer forgotten.
     void Abort();
 
@@ -84,7 +88,7 @@ public:
     int TransferPhase() const;
     Modem* TransferModem() const { return modem_; }
     // Tests shorten the answer time-out here.
-    void SetAnswerTimeout(int ms) { tilasiirto.setInterval(ms); }
+    void SetAnswerTimeout(int ms);
 
     // The requests; each queues one frame, re-arms the answer timer and adds
     // its status line.
@@ -132,6 +136,10 @@ private:
     // Ends after an error the board found: the modem is told to leave its
     // remote state, and the answer (or the timer) closes the port.
     void EndWithNormalState();
+    // Ends where nothing more may be sent (the line is damaged, or the user
+    // refused the modem): the port is closed at once.
+    void EndAtOnce();
+    void StartAnswerTimer();
     void ProtocolError();
     void End();
     void RouteTransmitError(bool isVirtual);
@@ -145,4 +153,7 @@ private:
     bool closing_ = false;    // the normal-state request of an error ending was sent
     bool handling_ = false;   // a frame is being handled (a message box may be open)
     int sentItems_ = 0;       // items of the last parameter frame
+    bool factoryAsked_ = false; // request 18 waits for its answer
+    int answerTimeoutMs_ = AnswerTimeoutMs;
+    QElapsedTimer answerClock_; // since the request was written
 };

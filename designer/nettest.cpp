@@ -120,12 +120,12 @@ bool CNetTest::GetRoutePath(const Modem* modem, QList<uint16_t>& path, QString& 
     if (!network_.Master || !modem)
         return false;
     path.append(network_.Master->ModemAddress);
+    // Blanks as the route sender reads them, so a route that goes out in a
+    // transfer also makes a path here.
     const QByteArray& text = modem->RouteText;
-    const qsizetype blank = text.indexOf(' ');
+    const qsizetype blank = FirstBlank(text);
     const QByteArray rest = blank < 0 ? text : text.mid(blank + 1);
-    for (const QByteArray& word : rest.split(' ')) {
-        if (word.isEmpty())
-            continue;
+    for (const QByteArray& word : BlankSeparatedWords(rest)) {
         int64_t value = 0;
         if (!ParseInteger(word, value)) {
             error = QStringLiteral("'") + FromCp1252(word) +
@@ -308,7 +308,8 @@ void CNetTest::testivastetmrTimer()
     SetMenuEnabled(true);
     const QString name = TestedModem ? FromCp1252(TestedModem->Name) : QString();
     TestedModem = nullptr;
-    if (TestKind == Kind::Additional) {
+    // A test numbered below 10 times out as a ping does.
+    if (TestKind == Kind::Additional && TestNumber >= 10) {
         const QByteArray caption = CaptionOf(TestNumber);
         TestAnswers.clear();
         ShowMessage(name + kLineBreak + FromCp1252(caption) +

@@ -14,6 +14,8 @@ BoardTransfer::BoardTransfer(Tpiirtopohja& board)
 {
     QObject::connect(board_.CommPort1, &TCommPort::tulleet_merkit, transfer_.get(),
                      [this](TCommPort* p) { transfer_->Received(p->TakeReceived()); });
+    QObject::connect(board_.CommPort1, &TCommPort::lahteneet_merkit, transfer_.get(),
+                     [this](TCommPort*) { transfer_->Written(); });
 }
 
 BoardTransfer::~BoardTransfer()

@@ -188,6 +188,37 @@ AddressValue AddressToInt(const QByteArray& text, const ProjectRecord& project)
     return AddressToInt(text, project.HexAddresses());
 }
 
+bool TerminalAddress32(const QByteArray& text, const ProjectRecord& project, uint32_t& value)
+{
+    const AddressValue v = AddressToInt(text, project);
+    value = uint32_t(v.Value);
+    return v.Valid;
+}
+
+QList<QByteArray> BlankSeparatedWords(const QByteArray& text)
+{
+    QList<QByteArray> words;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && IsBlank(text[i]))
+            ++i;
+        const qsizetype start = i;
+        while (i < text.size() && !IsBlank(text[i]))
+            ++i;
+        if (i > start)
+            words.append(text.mid(start, i - start));
+    }
+    return words;
+}
+
+qsizetype FirstBlank(const QByteArray& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (IsBlank(text[i]))
+            return i;
+    return -1;
+}
+
 bool IsVirtualRouting(const ProjectRecord& project)
 {
     return project.IsVirtualRouting();

@@ -8,6 +8,7 @@
 //
 // Texts are 8-bit Windows-1252 bytes, as they travel in files and frames.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -86,6 +87,16 @@ public:
 AddressValue AddressToInt(const QByteArray& text, bool hex);
 // The same with the project's address format.
 AddressValue AddressToInt(const QByteArray& text, const ProjectRecord& project);
+// The terminal address as a route entry carries it: AddressToInt's number in
+// 32 bits, one below 0 as its two's complement (-5 is FFFFFFFB). False (and
+// 0) when the text is no number. Both routing types send what this gives.
+bool TerminalAddress32(const QByteArray& text, const ProjectRecord& project, uint32_t& value);
+
+// Route texts are read with AddressToInt's idea of a blank: any byte up to
+// 0x20, control characters included. The words between blanks (no empty
+// ones), and the index of the first blank (-1 when there is none).
+QList<QByteArray> BlankSeparatedWords(const QByteArray& text);
+qsizetype FirstBlank(const QByteArray& text);
 // True when the project uses virtual routing.
 bool IsVirtualRouting(const ProjectRecord& project);
 

@@ -11,9 +11,7 @@ const char* const kInvalidAddress = "Invalid address in modem shown as active mo
 
 bool CRoutes::TerminalAddressValue(const QByteArray& text, uint32_t& value) const
 {
-    const AddressValue v = AddressToInt(text, network_.Project);
-    value = uint32_t(v.Value);
-    return v.Valid;
+    return TerminalAddress32(text, network_.Project, value);
 }
 
 RoutePathWalk CRoutes::WalkToMaster(const Modem* modem, bool mobileParents) const

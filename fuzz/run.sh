@@ -11,10 +11,11 @@ shift || true
 declare -A seeds=(
   [fuzz_projectfile]=tests/data/files [fuzz_modemdata]=tests/data/files
   [fuzz_kmf]=tests/data/kmf [fuzz_kmfbuilder]=tests/data/builder
-  [fuzz_srecord]=tests/data/flash [fuzz_scriptsfile]=tests/data/scripts)
+  [fuzz_srecord]=tests/data/flash [fuzz_scriptsfile]=tests/data/scripts
+  [fuzz_configtransfer]=fuzz/seeds/configtransfer)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(fuzz_projectfile fuzz_modemdata fuzz_kmf fuzz_kmfbuilder
-                                     fuzz_srecord fuzz_scriptsfile)
+                                     fuzz_srecord fuzz_scriptsfile fuzz_configtransfer)
 for t in "${targets[@]}"; do
   bin=build-fuzz/fuzz/$t
   [ -x "$bin" ] || { echo "$bin is not built: run fuzz/build.sh first" >&2; exit 1; }

@@ -4,6 +4,7 @@
 #include "configmodemsim.h"
 #include "designer/configtransfer.h"
 #include "designer/modemmodel.h"
+#include "designer/routes.h"
 #include "serial/comm95.h"
 #include "support/answerer.h"
 #include "support/pty.h"
@@ -29,6 +30,14 @@ public:
 
 private:
     TCommPort& port_;
+};
+
+// For what needs no line at all.
+class NoPort : public TransferPort
+{
+    bool Open(const QByteArray&) override { return false; }
+    void Close() override {}
+    void Write(const QByteArray&) override {}
 };
 
 class Recorder : public TransferListener
@@ -163,6 +172,31 @@ private slots:
                                    "Request factory parameter from modem",
                                    "Factory parameter request response"} + kNormal
             << QStringList() << 0;
+        // A type without factory parameters answers 18 with no item (24 12 00
+        // 4C 46 DB): nothing is written and the transfer ends as usual.
+        QTest::newRow("receive, level 9, type without factory nodes")
+            << int(Single | Receive | Level9 | NoFactory) << plain << "1 3 18 0"
+            << kOpen + QStringList{kRemote, "Request parameter from modem", kAnswer2,
+                                   "Request factory parameter from modem",
+                                   "Factory parameter request response"} + kNormal
+            << QStringList() << 0;
+        ConfigModemSimConfig unasked18;
+        unasked18.unaskedAfter = 3;
+        unasked18.unasked = 18;
+        QTest::newRow("receive, level 0, an answer 18 nobody asked for")
+            << int(Single | Receive | NoFactory) << unasked18 << "1 3 0"
+            << kOpen + QStringList{kRemote, "Request parameter from modem", kAnswer2,
+                                   "Turn modem to normalstate",
+                                   "Factory parameter request response",
+                                   "Modem to normal state response", "Serial port closed"}
+            << QStringList() << 0;
+        QTest::newRow("receive, level 0, unasked answer 18, type with factory nodes")
+            << int(Single | Receive) << unasked18 << "1 3 0"
+            << kOpen + QStringList{kRemote, "Request parameter from modem", kAnswer2,
+                                   "Turn modem to normalstate",
+                                   "Factory parameter request response",
+                                   "Modem to normal state response", "Serial port closed"}
+            << QStringList() << 0;
         QTest::newRow("transmit, single") << int(Single) << plain << "1 2 6 0"
                                           << head + params + save + kNormal << QStringList() << 0;
         QTest::newRow("transmit, single, level 9 with factory nodes")
@@ -219,13 +253,20 @@ private slots:
             << int(Single) << eight << "1 2 6 0" << head + params + save + kNormal
             << QStringList() << 0;
 
-        // Endings.
+        // Endings. A damaged line and a refused modem close the port at once:
+        // nothing more is sent, and one message says why.
         ConfigModemSimConfig crc5;
         crc5.fault = F::CrcAnswer;
         crc5.onCommand = 2;
-        QTest::newRow("answer 5") << int(Single) << crc5 << "1 2 0"
-                                  << head + QStringList{kSent, "CRC error in transferer response"}
-                                         + kNormal
+        QTest::newRow("answer 5") << int(Single) << crc5 << "1 2"
+                                  << head + QStringList{kSent, "CRC error in transferer response",
+                                                        "Close port"}
+                                  << QStringList{"CRC Error in PC <-> modem message"} << 0;
+        ConfigModemSimConfig crc5Thrice = crc5;
+        crc5Thrice.faultCopies = 3;
+        QTest::newRow("answer 5 three times") << int(Single) << crc5Thrice << "1 2"
+                                  << head + QStringList{kSent, "CRC error in transferer response",
+                                                        "Close port"}
                                   << QStringList{"CRC Error in PC <-> modem message"} << 0;
         ConfigModemSimConfig unknown;
         unknown.fault = F::UnknownAnswer;
@@ -249,12 +290,12 @@ private slots:
         ConfigModemSimConfig otherType;
         otherType.typeText = "KX200/1";
         QTest::newRow("No to the type question")
-            << int(Single) << otherType << "1 0" << kOpen + name + kNormal
+            << int(Single) << otherType << "1" << kOpen + name + QStringList{"Close port"}
             << QStringList{"Modem type doesn't match. Do you want to continue ?"} << 1;
         ConfigModemSimConfig otherVersion;
         otherVersion.version = 4;
         QTest::newRow("No to the version question")
-            << int(Single) << otherVersion << "1 0" << kOpen + name + kNormal
+            << int(Single) << otherVersion << "1" << kOpen + name + QStringList{"Close port"}
             << QStringList{"Softvare version is different. Continue Anyway ?"} << 1;
         QTest::newRow("Yes to the version question goes on")
             << int(Single) << otherVersion << "1 2 6 0" << head + params + save + kNormal
@@ -266,10 +307,16 @@ private slots:
         const QByteArray accepted = SimFrame(2, "K0K1K0K5K0");
         const int crc = uint8_t(accepted.at(accepted.size() - 2)) << 8
                         | uint8_t(accepted.at(accepted.size() - 1));
+        const QString crcMessage =
+            QString("CRC error in modem -> PC message%1 %2").arg(crc).arg(crc ^ 0x5A);
         QTest::newRow("answer with a wrong CRC")
-            << int(Single) << badCrc << "1 2 0" << head + QStringList{kSent} + kNormal
-            << QStringList{QString("CRC error in modem -> PC message%1 %2").arg(crc).arg(crc ^ 0x5A)}
-            << 0;
+            << int(Single) << badCrc << "1 2" << head + QStringList{kSent, "Close port"}
+            << QStringList{crcMessage} << 0;
+        ConfigModemSimConfig badCrcThrice = badCrc;
+        badCrcThrice.faultCopies = 3;
+        QTest::newRow("three answers with a wrong CRC in a row")
+            << int(Single) << badCrcThrice << "1 2" << head + QStringList{kSent, "Close port"}
+            << QStringList{crcMessage} << 0;
         ConfigModemSimConfig noSave;
         noSave.saveResult = 0;
         QTest::newRow("EEPROM save failed") << int(Single) << noSave << "1 2 6 0"
@@ -373,6 +420,7 @@ private slots:
         transfer.SetAnswerTimeout(600);
         connect(&port, &TCommPort::tulleet_merkit, &transfer,
                 [&](TCommPort* p) { transfer.Received(p->TakeReceived()); });
+        connect(&port, &TCommPort::lahteneet_merkit, &transfer, [&] { transfer.Written(); });
 
         RecordingAnswerer answers(MsgAnswer::Yes);
         for (int i = 0; i < answerNo; ++i)
@@ -435,7 +483,10 @@ private slots:
         if (setup & Receive) {
             QCOMPARE(target->Parameters()[0].Value, QByteArray("42"));
             QCOMPARE(target->Parameters()[3].Value, QByteArray("FROMMODEM"));
-            QCOMPARE(target->Parameters()[6].Value, QByteArray(level9 ? "4321" : "1000"));
+            if (setup & NoFactory)
+                QCOMPARE(target->Parameters().size(), size_t(kOrdinary.size()));
+            else
+                QCOMPARE(target->Parameters()[6].Value, QByteArray(level9 ? "4321" : "1000"));
             QCOMPARE(board.shown, QStringList{"rebuilt"});
             QVERIFY(net.Modified);
         }
@@ -465,7 +516,13 @@ private slots:
             << false << QByteArray("4294967295 7") << RouteN(0xFFFFFFFFu, {7});
         QTest::newRow("terminal address beyond 32 bits") << false << QByteArray("4294967296 7")
                                                          << QByteArray();
-        QTest::newRow("negative terminal address") << false << QByteArray("-5 7") << QByteArray();
+        // As virtual routing sends it: the 32-bit two's complement.
+        QTest::newRow("negative terminal address")
+            << false << QByteArray("-5 7") << RouteN(0xFFFFFFFBu, {7});
+        QTest::newRow("control character after a blank")
+            << false << QByteArray("2000 \x01 7 ") << RouteN(2000, {7});
+        QTest::newRow("tab and unit separator as blanks")
+            << false << QByteArray("\t300\x1f 7\t9 ") << RouteN(300, {7, 9});
         QTest::newRow("word not decimal") << false << QByteArray("300 7x") << QByteArray();
         QTest::newRow("modem address above 16 bits") << false << QByteArray("300 65536")
                                                      << QByteArray();
@@ -492,12 +549,7 @@ private slots:
         QFETCH(QByteArray, items);
         ModemNetwork net;
         Recorder board;
-        class NoPort : public TransferPort
-        {
-            bool Open(const QByteArray&) override { return false; }
-            void Close() override {}
-            void Write(const QByteArray&) override {}
-        } port;
+        NoPort port;
         ConfigTransfer transfer(net, port, board);
         QByteArray got;
         const bool ok = isVirtual ? ConfigTransfer::EncodeVirtualRoute(text, got)
@@ -505,6 +557,61 @@ private slots:
         QCOMPARE(ok, !items.isEmpty());
         if (ok)
             QCOMPARE(got.toHex(' '), items.toHex(' '));
+    }
+
+    // Whatever terminal address the route computation accepts, the source
+    // route sender sends, with the number virtual routing sends; what it
+    // refuses stops the transfer before anything is sent.
+    void computationAndSenderAgree_data()
+    {
+        QTest::addColumn<QByteArray>("terminal");
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("control character after a blank") << QByteArray("2000 \x01") << false << true;
+        QTest::newRow("negative") << QByteArray("-5") << false << true;
+        QTest::newRow("least 32-bit") << QByteArray("-2147483648") << false << true;
+        QTest::newRow("below 32 bits") << QByteArray("-2147483649") << false << false;
+        QTest::newRow("largest") << QByteArray("4294967295") << false << true;
+        QTest::newRow("controls around") << QByteArray("\x02\t300\x1f") << false << true;
+        QTest::newRow("two words") << QByteArray("2000 7") << false << false;
+        QTest::newRow("not a number") << QByteArray("12x") << false << false;
+        QTest::newRow("empty") << QByteArray() << false << false;
+        QTest::newRow("hexadecimal") << QByteArray(" 1F\x01") << true << true;
+    }
+    void computationAndSenderAgree()
+    {
+        QFETCH(QByteArray, terminal);
+        QFETCH(bool, hex);
+        QFETCH(bool, valid);
+        RecordingAnswerer answers;
+        uint32_t virtualValue = 0;
+        for (int routing : {1, 0}) {
+            ModemNetwork net;
+            Modem* master = MakeModem(net, "M", 1, "100", false);
+            Modem* a = MakeModem(net, "A", 7, terminal, false);
+            net.MakeMaster(master);
+            a->RouteParent = master;
+            net.Project.RoutingType = routing;
+            net.Project.AddressFormat = hex ? 1 : 0;
+            net.RoutesStale = true;
+            CRoutes(net).Reitit1Click();
+            QCOMPARE(net.RouteError, !valid);
+            if (!valid)
+                continue;
+            if (routing == 1) {
+                // The master's table: A's terminal address <-> its identifier.
+                QCOMPARE(master->RouteLines().size(), size_t(1));
+                virtualValue = master->RouteLines()[0].First;
+                continue;
+            }
+            Recorder board;
+            NoPort port;
+            ConfigTransfer transfer(net, port, board);
+            QByteArray items;
+            QVERIFY2(transfer.EncodeSourceRoute(a->RouteText, items), a->RouteText.toHex(' ').constData());
+            QCOMPARE(items.toHex(' '), RouteN(virtualValue, {7}).toHex(' '));
+        }
+        QCOMPARE(answers.Texts().size(), valid ? 0 : 2);
     }
 
     // A refused parameter shows the modem's value in red at its control.

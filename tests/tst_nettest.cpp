@@ -290,6 +290,55 @@ private slots:
         QVERIFY(tests.TestAnswers.isEmpty());
     }
 
+    // An additional test numbered below 10 times out with the ping's text,
+    // whatever its caption; from 10 on with its caption.
+    void additionalTestTimeOuts_data()
+    {
+        QTest::addColumn<int>("test");
+        QTest::addColumn<QString>("message");
+        const QString ping = QStringLiteral("B\n\rPING test does not respond");
+        QTest::newRow("1, captioned Low number") << 1 << ping;
+        QTest::newRow("3, not in the menu") << 3 << ping;
+        QTest::newRow("9") << 9 << ping;
+        QTest::newRow("negative") << -3 << ping;
+        QTest::newRow("10, not in the menu") << 10 << QStringLiteral("B\n\r test does not respond");
+        QTest::newRow("12") << 12 << QStringLiteral("B\n\rBattery|voltage test does not respond");
+    }
+    void additionalTestTimeOuts()
+    {
+        QFETCH(int, test);
+        QFETCH(QString, message);
+        Network n;
+        Host host(n.net);
+        CNetTest tests(n.net, host, {kmfDir_.path()});
+        tests.SetTimeout(30);
+        n.net.ActiveModem = n.b;
+        tests.Testnet1Click();
+        RecordingAnswerer answers;
+        tests.AdditionalTestClick(test);
+        QTRY_COMPARE(answers.Texts().size(), 2);
+        QCOMPARE(answers.Texts().last(), message);
+        QVERIFY(tests.TestMenuEnabled);
+        QCOMPARE(tests.TestedModem, nullptr);
+    }
+
+    // A terminal address whose blank is followed by a control character
+    // (from a file) passes the route computation; the path must read the
+    // route text with the same blanks.
+    void pathReadsBlanksAsTheRoutesDo()
+    {
+        Network n;
+        Host host(n.net);
+        CNetTest tests(n.net, host, {kmfDir_.path()});
+        n.a->TerminalAddress = QByteArray("2000 \x01");
+        host.routes.Reitit1Click();
+        QVERIFY(!n.net.RouteError);
+        QList<uint16_t> path;
+        QString error;
+        QVERIFY2(tests.GetRoutePath(n.a, path, error), qPrintable(error));
+        QCOMPARE(path, (QList<uint16_t>{1, 5, 9}));
+    }
+
     void aModemWithoutPathStartsNoTest()
     {
         Network n;

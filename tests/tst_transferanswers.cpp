@@ -6,6 +6,8 @@
 #include "designer/modemmodel.h"
 #include "support/answerer.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QtTest>
 
 using namespace ConfigFrame;
@@ -177,8 +179,114 @@ private slots:
         rig.transfer.TransmitValues();
         rig.transfer.Received(answer);
         QCOMPARE(answers.Texts(), question.isEmpty() ? QStringList() : QStringList{question});
-        // No still lets the modem leave its remote state.
-        QCOMPARE(rig.port.commands.last(), question.isEmpty() ? int(Parameters) : int(NormalState));
+        // A modem the user refused is sent nothing more, and the port closes.
+        QCOMPARE(rig.port.commands,
+                 question.isEmpty() ? QList<int>({RemoteState, Parameters}) : QList<int>{RemoteState});
+        QCOMPARE(rig.port.open, question.isEmpty());
+        QCOMPARE(rig.transfer.TransferActive(), question.isEmpty());
+    }
+
+    // An answer 1 or 8 is the modem saying it is in its remote state, in any
+    // phase: its status line, the modem check for 1, and the timer stops.
+    // Only the phases 2, 3, 5 and 13 have a request to follow it.
+    void remoteAnswerInAnyPhase_data()
+    {
+        QTest::addColumn<int>("phase"); // -1: as the transfer left it (0)
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("reply"); // to the question
+        QTest::addColumn<QStringList>("questions");
+        QTest::addColumn<bool>("goesOn");
+        const QString typeQuestion = "Modem type doesn't match. Do you want to continue ?";
+        QTest::newRow("answer 1, phase 0, other type, Yes")
+            << -1 << Remote("KX200", 3) << int(MsgAnswer::Yes) << QStringList{typeQuestion}
+            << true;
+        QTest::newRow("answer 1, phase 0, other type, No")
+            << -1 << Remote("KX200", 3) << int(MsgAnswer::No) << QStringList{typeQuestion}
+            << false;
+        QTest::newRow("answer 8, phase 0") << -1 << Build(InRemoteState) << int(MsgAnswer::No)
+                                           << QStringList() << true;
+        QTest::newRow("answer 1, phase 9 (test message), same modem")
+            << 9 << Remote("KX100", 3) << int(MsgAnswer::No) << QStringList() << true;
+        QTest::newRow("answer 8, phase 9") << 9 << Build(InRemoteState) << int(MsgAnswer::No)
+                                           << QStringList() << true;
+    }
+    void remoteAnswerInAnyPhase()
+    {
+        QFETCH(int, phase);
+        QFETCH(QByteArray, answer);
+        QFETCH(int, reply);
+        QFETCH(QStringList, questions);
+        QFETCH(bool, goesOn);
+        Rig rig(true, 0);
+        rig.Node('B', '0', "1");
+        RecordingAnswerer answers{MsgAnswer(reply)};
+        rig.transfer.ReceiveValues();
+        rig.transfer.Received(Remote("KX100", 3));
+        rig.transfer.Received(Build(RequestParameters, ItemB('0', 9)));
+        // The values are in; the normal-state request waits for its answer.
+        QCOMPARE(rig.port.commands, QList<int>({RemoteState, RequestParameters, NormalState}));
+        QVERIFY(rig.transfer.tilasiirto.isActive());
+        if (phase >= 0)
+            rig.net.TransferPhase = phase;
+        const int before = int(rig.board.lines.size());
+        rig.transfer.Received(answer);
+        QCOMPARE(answers.Texts(), questions);
+        QVERIFY(!rig.transfer.tilasiirto.isActive());
+        QCOMPARE(rig.port.commands, QList<int>({RemoteState, RequestParameters, NormalState}));
+        QCOMPARE(rig.port.open, goesOn);
+        QCOMPARE(rig.board.lines.mid(before),
+                 goesOn ? QStringList{"Modem turned to remote state response"}
+                        : QStringList{"Close port"});
+        if (goesOn) {
+            // The normal-state answer still ends it.
+            rig.transfer.Received(Build(NormalState));
+            QVERIFY(!rig.port.open);
+        }
+        QVERIFY(!rig.transfer.TransferActive());
+    }
+
+    // The answer timer runs from the moment the port wrote the request, not
+    // from the tick that queued it; and it never fires early.
+    void answerTimedFromTheWrite()
+    {
+        class SlowPort : public TransferPort
+        {
+        public:
+            bool Open(const QByteArray&) override { return open = true; }
+            void Close() override { open = false; }
+            void Write(const QByteArray&) override
+            {
+                // The port's tick comes a good while after the queueing.
+                QTimer::singleShot(150, [this] {
+                    wroteAt.start();
+                    if (transfer)
+                        transfer->Written();
+                });
+            }
+            bool open = false;
+            ConfigTransfer* transfer = nullptr;
+            QElapsedTimer wroteAt;
+        } port;
+        ModemNetwork net;
+        net.SingleMode = true;
+        auto* modem = new Modem;
+        net.Append(modem);
+        net.ActiveModem = modem;
+        Lines board;
+        ConfigTransfer transfer(net, port, board);
+        port.transfer = &transfer;
+        const int timeout = 400;
+        transfer.SetAnswerTimeout(timeout);
+        qint64 waited = -1;
+        const MessageAnswerer previous = SetMessageAnswerer([&](const MessageRequest&) {
+            waited = port.wroteAt.isValid() ? port.wroteAt.elapsed() : -2;
+            return MsgAnswer::Ok;
+        });
+        transfer.ReceiveValues();
+        QTRY_VERIFY_WITH_TIMEOUT(!transfer.TransferActive(), 5000);
+        SetMessageAnswerer(previous);
+        QCOMPARE(board.lines.last(), QString("Close port"));
+        QVERIFY2(waited >= timeout, qPrintable(QString("timed out %1 ms after the write").arg(waited)));
     }
 
     void staleBytesAndOtherEdges()

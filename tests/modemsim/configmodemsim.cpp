@@ -250,8 +250,11 @@ void ConfigModemSim::Handle(const QByteArray& frame)
     if (!good)
         return Answer(5, QByteArray());
     using F = ConfigModemSimConfig::Fault;
-    if (config_.onCommand == command && config_.fault == F::CrcAnswer)
-        return Answer(5, QByteArray());
+    if (config_.onCommand == command && config_.fault == F::CrcAnswer) {
+        for (int i = 0; i < config_.faultCopies; ++i)
+            Answer(5, QByteArray());
+        return;
+    }
     if (config_.onCommand == command && config_.fault == F::UnknownAnswer)
         return Answer(19, QByteArray());
 
@@ -291,7 +294,10 @@ void ConfigModemSim::Handle(const QByteArray& frame)
         for (const SimParameter& p : command == 3 ? r.parameters : r.factory)
             answer.append(SimItem(p));
         hold.unlock();
-        return Answer(command, answer);
+        Answer(command, answer);
+        if (command == config_.unaskedAfter)
+            Answer(config_.unasked, QByteArray());
+        return;
     }
     case 6:
         r.eeprom = r.parameters;
@@ -383,8 +389,11 @@ void ConfigModemSim::Answer(int command, const QByteArray& items)
         ++report_.answers;
     }
     QByteArray frame = SimFrame(command, items);
-    if (config_.fault == F::BadCrc && config_.onCommand == request_)
+    const bool spoil = config_.fault == F::BadCrc && config_.onCommand == request_;
+    if (spoil)
         frame[frame.size() - 1] = char(frame[frame.size() - 1] ^ 0x5A);
+    if (spoil && config_.faultCopies > 1)
+        frame = frame.repeated(config_.faultCopies);
     if (config_.answerDelayMs > 0)
         WaitUntil(std::max(rxFree_, NowNs()) + int64_t(config_.answerDelayMs) * 1000000);
     const QByteArray line = config_.prefix + frame;

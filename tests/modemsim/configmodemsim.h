@@ -55,6 +55,11 @@ struct ConfigModemSimConfig {
     Fault fault = Fault::None;
     int count = 0;
     int onCommand = -1;
+    int faultCopies = 1;     // BadCrc, CrcAnswer: the faulty answer goes out this often
+    // After its answer to command `unaskedAfter`, the modem sends an answer
+    // `unasked` without items that nobody asked for.
+    int unaskedAfter = -1;
+    int unasked = 0;
 
     QByteArray prefix;       // sent in front of every answer (junk, a 0 byte)
     int pieces = 1;          // every answer goes out in this many pieces
