@@ -9,10 +9,14 @@
 // of the device's work; the device's own figure is printed beside it.
 //
 // Then the same paced feed into the window at 1600x1000, one byte a second,
-// and terminals that receive nothing: one, and eight together.
+// and terminals that receive nothing: one, and eight together. Last, the
+// paced feed into a terminal that is an MDI child of the main window, with
+// what the painting of its frame, its own background and its text costs.
 //
 //   build/bench/bench_reception [paced s, default 60] [flood s, default 10] [idle s, default 30]
+//                               [in a main window s, default 60]
 #include "serial/comm95.h"
+#include "shell/pohja.h"
 #include "support/pty.h"
 #include "terminal/asetus.h"
 #include "terminal/terminal.h"
@@ -21,6 +25,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -262,6 +267,73 @@ Tterminaali* OpenTerminal(int n, const QTemporaryDir& dir)
     return t;
 }
 
+// Counts the paint events of one widget and the time that painting takes
+// (the event is handed on from inside the filter and timed there).
+class PaintMeter : public QObject
+{
+public:
+    explicit PaintMeter(QWidget* w) { w->installEventFilter(this); }
+    int Count = 0;
+    qint64 Nanos = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Paint || inside_)
+            return false;
+        inside_ = true;
+        QElapsedTimer clock;
+        clock.start();
+        QCoreApplication::sendEvent(o, e);
+        Nanos += clock.nsecsElapsed();
+        ++Count;
+        inside_ = false;
+        return true;
+    }
+
+private:
+    bool inside_ = false;
+};
+
+// The paced feed into a terminal opened by the main window's command, as an
+// MDI child; prints how often its frame, the terminal's own background and
+// its text view were painted and what that took.
+void RunInMainWindow(DeviceShare& share, const QTemporaryDir& dir, int seconds)
+{
+    TPohjafrm main({"kelvat3"});
+    Pohjafrm = &main;
+    main.showNormal();
+    main.resize(1280, 1000);
+    AnswerSettings(1);
+    main.OpenNewTerminal();
+    QElapsedTimer wait;
+    wait.start();
+    while (!(terminaali && terminaali->CommPort1->IsOpen() && !QApplication::activeModalWidget()) &&
+           wait.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    auto* frame = terminaali ? qobject_cast<QMdiSubWindow*>(terminaali->parentWidget()) : nullptr;
+    if (!frame || !terminaali->CommPort1->IsOpen()) {
+        std::fprintf(stderr, "the terminal in the main window did not open its port\n");
+        Pohjafrm = nullptr;
+        return;
+    }
+    Tterminaali& t = *terminaali;
+    t.StartLog(dir.filePath(QStringLiteral("logifile-mdi.txt")));
+    qint64 received = 0;
+    QObject::connect(t.CommPort1, &TCommPort::tulleet_merkit, &t,
+                     [&] { received += qMax(0, t.CommPort1->ReceivedCount()); });
+    PaintMeter frameMeter(frame), terminalMeter(&t), viewMeter(t.Teksti()->viewport());
+    RunPhase({"paced 256000 bit/s, terminal 550x306 in a main window", 25600, seconds}, share, t,
+             received);
+    const qint64 all = frameMeter.Nanos + terminalMeter.Nanos + viewMeter.Nanos;
+    for (const auto& [name, meter] : {std::pair<const char*, PaintMeter*>{"frame", &frameMeter},
+                                      {"terminal", &terminalMeter},
+                                      {"text view", &viewMeter}})
+        std::printf("paints of the %-9s %7d, %8.1f ms = %5.1f%% of these paints\n", name,
+                    meter->Count, meter->Nanos / 1e6, all ? 100.0 * meter->Nanos / all : 0.0);
+    Pohjafrm = nullptr;
+}
+
 // CPU of this process while terminals sit open with nothing arriving (the
 // event loop sleeps between events, as the program's does).
 void RunIdle(const char* name, int terminals, int seconds)
@@ -290,6 +362,7 @@ int main(int argc, char** argv)
     const int paced = argc > 1 ? atoi(argv[1]) : 60;
     const int flood = argc > 2 ? atoi(argv[2]) : 10;
     const int idle = argc > 3 ? atoi(argv[3]) : 30;
+    const int framed = argc > 4 ? atoi(argv[4]) : 60;
     constexpr int kTerminals = 8;
     QList<PtyPair*> ptys;
     for (int i = 0; i < kTerminals; ++i)
@@ -350,6 +423,8 @@ int main(int argc, char** argv)
             qDeleteAll(more);
         }
         delete t;
+        if (framed > 0)
+            RunInMainWindow(*share, dir, framed);
     }
     share->command = DeviceQuit;
     waitpid(device, nullptr, 0);

@@ -7,6 +7,7 @@
 #include "platform/message.h"
 #include "platform/settings.h"
 #include "host/filedialog.h"
+#include "host/mdiwindow.h"
 #include "host/windowhost.h"
 #include "ui_arvotaulu.h"
 
@@ -47,6 +48,7 @@ Tarvotaulu::Tarvotaulu(Tpiirtopohja* board, QWidget* parent)
         const QSize size = this->size().expandedTo(minimumSizeHint());
         QMdiSubWindow* sub = Host()->AddChild(this);
         sub->resize(sub->size() - sub->widget()->size() + size);
+        FitInArea(sub); // on a small screen the grids scroll
     }
 }
 

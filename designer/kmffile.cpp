@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/ini.h"
 #include "platform/settings.h"
+#include "platform/wholefile.h"
 #include "serial/crc16.h"
 
 #include <QDir>
@@ -92,7 +93,7 @@ QString FindDefinitionFile(const QString& folder, const QByteArray& fileName)
     if (wanted.isEmpty() || wanted.contains(QLatin1Char('/')))
         return QString();
     const QDir dir(folder);
-    if (QFileInfo(dir.filePath(wanted)).isFile())
+    if (IsRegularFile(dir.filePath(wanted)))
         return dir.filePath(wanted);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& n : names)

@@ -46,6 +46,9 @@ Tpiirtopohja::Tpiirtopohja(bool singleMode, QWidget* parent)
     ui->PopupMenu2->menuAction()->setVisible(false);
     ui->canvas->Board = this;
     ui->canvas->setAutoFillBackground(false);
+    // The view takes its new size after the board's own resize (its scroll
+    // bars come and go with the canvas), so the canvas follows the view.
+    ui->scroller->viewport()->installEventFilter(this);
     SingleMode = singleMode;
     if (SingleMode)
         setWindowTitle(kSingleCaption);
@@ -321,6 +324,13 @@ void Tpiirtopohja::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
     DrawNetwork();
+}
+
+bool Tpiirtopohja::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Resize && watched == ui->scroller->viewport())
+        UpdateCanvasSize();
+    return QMainWindow::eventFilter(watched, e);
 }
 
 // ------------------------------------------------------------ figures, types

@@ -15,6 +15,7 @@
 #include "platform/ini.h"
 #include "platform/message.h"
 #include "platform/settings.h"
+#include "platform/wholefile.h"
 #include "ui_kuva.h"
 
 #include <QDir>
@@ -70,8 +71,9 @@ QString Tpiirtopohja::RunFileDialog(bool save, const QString& filter, const QStr
     const QString chosen = ::RunFileDialog(this, request);
     if (chosen.isEmpty())
         return QString();
-    if (save && QFileInfo(chosen).exists() && !QFileInfo(chosen).isWritable()) {
-        ShowWarning(QStringLiteral("The file \"%1\" is read-only").arg(chosen));
+    const QString problem = save ? WriteProblem(chosen) : QString();
+    if (!problem.isEmpty()) {
+        ShowWarning(problem);
         return QString();
     }
     return chosen;
@@ -129,6 +131,9 @@ bool Tpiirtopohja::ParseFile(const QString& fileName, ModemNetwork& parsed)
     case ProjectFile::Status::Damaged:
         Corrupted();
         return false;
+    case ProjectFile::Status::TooManyModems:
+        ShowWarning(ProjectFile::TooManyModemsMessage());
+        return false;
     case ProjectFile::Status::Unreadable:
         ShowError(why);
         return false;
@@ -155,7 +160,9 @@ void Tpiirtopohja::AdoptFile(ModemNetwork& parsed, const QString& fileName, bool
     parsed.Modems = parsed.Master = parsed.ActiveModem = nullptr;
     if (!SingleMode) {
         Project = parsed.Project;
-        ui->MobileRoutes1->setChecked(false);
+        // The mode itself goes off, not only its check mark: drawing,
+        // printing and transfers read the mode.
+        SetMobileRoutes(false);
         ui->MobileRoutes1->setEnabled(!Project.IsVirtualRouting());
     }
     ModemCounter = qMax(resetCounter ? 1 : ModemCounter, parsed.ModemCounter);
@@ -382,7 +389,7 @@ void Tpiirtopohja::RemoveFileListItems()
 void Tpiirtopohja::FileListItemClick(QAction* item)
 {
     const QString path = item->property(kRecentProperty).toString();
-    if (!QFileInfo(path).isFile()) {
+    if (!IsRegularFile(path)) {
         ShowWarning((SingleMode ? QStringLiteral("Single modem file ") : QStringLiteral("Project file ")) +
                     path + QStringLiteral(" has been removed from disk"));
         return;
@@ -400,6 +407,6 @@ void Tpiirtopohja::OpenLatest()
         return;
     firstShow_ = false;
     const QString latest = recent_ ? recent_->Slot(0) : QString();
-    if (latest.isEmpty() || !QFileInfo(latest).isFile() || !LoadFromFile(latest))
+    if (latest.isEmpty() || !IsRegularFile(latest) || !LoadFromFile(latest))
         NewClick();
 }

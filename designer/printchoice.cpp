@@ -1,7 +1,9 @@
 #include "designer/printchoice.h"
 
+#include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 namespace
 {
@@ -17,6 +19,20 @@ bool ChoosePrinter(QPrinter* printer, QWidget* parent)
     if (Chooser())
         return Chooser()(printer);
     QPrintDialog dialog(printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool SetUpPrinter(QPrinter* printer, QWidget* parent)
+{
+    // The print dialog is the one that offers the printers; without page
+    // ranges and copies, under its own title and with OK in place of its
+    // "Print", it is the setup and nothing more.
+    QPrintDialog dialog(printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Printer setup"));
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
+        if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("OK"));
     return dialog.exec() == QDialog::Accepted;
 }
 

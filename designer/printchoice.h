@@ -1,7 +1,8 @@
 #pragma once
 // The print dialog that opens before each print job of the designer: the
 // user picks the printer (or a PDF file) and its settings. Tests put their
-// own answer in place of the dialog.
+// own answer in place of the dialog. And the printer setup, which only sets
+// the printer up for the jobs that follow.
 #include <functional>
 
 class QPrinter;
@@ -10,6 +11,12 @@ class QWidget;
 // Shows the print dialog for printer; true when the user chose to print.
 // The printer keeps the choice for later jobs either way.
 bool ChoosePrinter(QPrinter* printer, QWidget* parent);
+
+// Shows the printer setup for printer: the printer (or a PDF file) and, under
+// its properties, the page size and orientation. It prints nothing; OK keeps
+// the choice in printer for the jobs that follow, Cancel leaves printer as it
+// was. True on OK.
+bool SetUpPrinter(QPrinter* printer, QWidget* parent);
 
 // Tests: chooser answers in place of the dialog; an empty function restores
 // the dialog.

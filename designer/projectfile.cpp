@@ -3,11 +3,11 @@
 #include "designer/modemmodel.h"
 #include "designer/modemrecord.h"
 #include "platform/codepage.h"
+#include "platform/wholefile.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 
 namespace
 {
@@ -99,12 +99,17 @@ QString ProjectFile::CorruptionMessage()
     return QStringLiteral("Input file has been corrupted check all properties and\r\nsave project again");
 }
 
+QString ProjectFile::TooManyModemsMessage()
+{
+    return QStringLiteral("A project holds at most %1 modems").arg(MaxModems);
+}
+
 bool ProjectFile::Encode(ModemNetwork& network, bool single, const QByteArray& header,
                          QByteArray& out, QString* why)
 {
     QString problem;
     if (network.Count() > MaxModems)
-        problem = QStringLiteral("A project holds at most %1 modems").arg(MaxModems);
+        problem = TooManyModemsMessage();
     if (problem.isEmpty() && !single)
         problem = ProjectTextProblem(network.Project);
     for (const Modem* m = network.Modems; m && problem.isEmpty(); m = m->Next)
@@ -136,9 +141,10 @@ ProjectFile::Status ProjectFile::Decode(const QByteArray& data, bool single, Mod
         return Status::Damaged; // every file written holds at least a header
     ByteReader in(data);
     if (data[0] == 'V') {
-        uint8_t length = 0;
+        // The length byte is signed, as every length byte of these files.
+        uint8_t head = 0, length = 0;
         QByteArray text;
-        if (!in.Byte(length) || !in.Byte(length) || !in.Bytes(length, text))
+        if (!in.Byte(head) || !in.Byte(length) || int8_t(length) < 0 || !in.Bytes(length, text))
             return Status::Damaged;
     }
     qsizetype pos = in.Pos();
@@ -164,7 +170,7 @@ ProjectFile::Status ProjectFile::Decode(const QByteArray& data, bool single, Mod
         }
         if (++count > MaxModems) {
             delete m;
-            return Status::Damaged;
+            return Status::TooManyModems;
         }
         // Appended at the tail directly: walking the list per modem would
         // make reading quadratic.
@@ -180,6 +186,12 @@ ProjectFile::Status ProjectFile::Decode(const QByteArray& data, bool single, Mod
 
 bool ProjectFile::ReadAll(const QString& path, QByteArray& out, QString* why)
 {
+    const QString problem = ReadProblem(path);
+    if (!problem.isEmpty()) {
+        if (why)
+            *why = problem;
+        return false;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (why)
@@ -211,11 +223,5 @@ ProjectFile::Status ProjectFile::ReadFile(const QString& path, bool single, Mode
 
 bool ProjectFile::WriteFile(const QString& path, const QByteArray& bytes, QString* why)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (why)
-            *why = QStringLiteral("Cannot write file \"%1\": %2").arg(path, f.errorString());
-        return false;
-    }
-    return true;
+    return WriteWholeFile(path, bytes, why);
 }

@@ -23,8 +23,9 @@ public:
 
     enum class Status {
         Ok,
-        Damaged,    // the bytes end inside an item, or say what no file holds
-        Unreadable, // the file could not be opened or read (why says)
+        Damaged,       // the bytes end inside an item, or say what no file holds
+        TooManyModems, // whole records, but more of them than there are numbers
+        Unreadable,    // the file could not be opened or read (why says)
     };
 
     // The whole file for network: header with text (cut at 79 bytes),
@@ -45,11 +46,16 @@ public:
     // Decode of the file at path; Unreadable with why when it cannot be read.
     static Status ReadFile(const QString& path, bool single, ModemNetwork& network, QString* why);
     // Writes bytes to path through a temporary file and a rename: the old
-    // file stays whole when anything fails. False with why.
+    // file stays whole when anything fails and keeps its mode; a file
+    // without write bits or one that is no regular file is refused
+    // (WriteWholeFile). False with why.
     static bool WriteFile(const QString& path, const QByteArray& bytes, QString* why);
-    // Reads the whole file at path (at most MaxFileSize bytes). False with why.
+    // Reads the whole file at path (at most MaxFileSize bytes); anything but
+    // a regular file is refused unopened. False with why.
     static bool ReadAll(const QString& path, QByteArray& out, QString* why);
 
     // The message for a damaged file (CR LF between its lines).
     static QString CorruptionMessage();
+    // Why a network of more than MaxModems modems is neither written nor read.
+    static QString TooManyModemsMessage();
 };

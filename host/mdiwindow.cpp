@@ -42,6 +42,22 @@ bool BringToFront(QWidget* window)
     return true;
 }
 
+void FitInArea(QMdiSubWindow* frame)
+{
+    QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+    if (!area || frame->isMaximized() || frame->isMinimized())
+        return;
+    const QSize room = area->viewport()->size();
+    // Never below what the window's layout needs: a fixed form stays whole
+    // at the area's top left corner.
+    const QSize least = frame->minimumSize().expandedTo(frame->minimumSizeHint());
+    const QSize size = frame->size().boundedTo(room).expandedTo(least);
+    if (size != frame->size())
+        frame->resize(size);
+    frame->move(qBound(0, frame->x(), qMax(0, room.width() - size.width())),
+                qBound(0, frame->y(), qMax(0, room.height() - size.height())));
+}
+
 void CentreIn(QWidget* child, const QSize& over)
 {
     QWidget* placed = Outer(child);

@@ -20,6 +20,13 @@ void FreeOnClose(QWidget* child);
 // False for null, true otherwise.
 bool BringToFront(QWidget* window);
 
+// Keeps frame (an MDI sub-window, normal state) within its area: no larger
+// than the area's view, as far as the frame's minimum size allows, and moved
+// in so that the whole of it can be reached. What the window holds then
+// scrolls or shrinks. Nothing for a frame outside an area, maximised or
+// minimised.
+void FitInArea(QMdiSubWindow* frame);
+
 // Moves child's frame (or child) so that its centre is that of an area of
 // size over, whose top left corner is the frame's origin. In an area smaller
 // than the frame its left and top edges stay within reach (never below 0).

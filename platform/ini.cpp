@@ -1,16 +1,17 @@
 #include "platform/ini.h"
 
 #include "platform/codepage.h"
+#include "platform/wholefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 // The one fold for section and key names: letters A to Z only, as the
-// comparison without regard to case that the files were written for.
+// comparison without regard to case that the files were written for. Blanks
+// at the ends are no part of a name, as a reader of the file sees it.
 QByteArray Fold(const QByteArray& name)
 {
-    return name.toLower();
+    return name.trimmed().toLower();
 }
 
 // The section name of a header line, or a null array when line is no header.
@@ -52,11 +53,12 @@ bool HasLineBreakOrNul(const QByteArray& text)
     return text.contains('\r') || text.contains('\n') || text.contains('\0');
 }
 
-// What a write may put into a line so that it reads back as written.
+// What a write may put into a line so that it reads back as written; a "]"
+// would end the section's name early.
 bool Writable(const QByteArray& section, const QByteArray& key, const QByteArray& value)
 {
     return !HasLineBreakOrNul(section) && !HasLineBreakOrNul(key) && !HasLineBreakOrNul(value) &&
-           !key.contains('=') && !KeyName(key + '=').isNull();
+           !section.contains(']') && !key.contains('=') && !KeyName(key + '=').isNull();
 }
 }  // namespace
 
@@ -84,7 +86,7 @@ IniFile::IniFile() : inMemory_(true)
 IniFile::IniFile(const QString& path) : path_(path)
 {
     QFile f(path);
-    if (f.open(QIODevice::ReadOnly))
+    if (IsRegularFile(path) && f.open(QIODevice::ReadOnly))
         Parse(f.readAll());
     IndexSections();
 }
@@ -238,10 +240,15 @@ QByteArray IniFile::Eol() const
     return QByteArray("\r\n");
 }
 
-bool IniFile::WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value)
+bool IniFile::WriteString(const QByteArray& sectionName, const QByteArray& keyName,
+                          const QByteArray& value)
 {
-    if (!Writable(section, key, value))
+    if (!Writable(sectionName, keyName, value))
         return false;
+    // Names are written as the file reads back, so that this object's view
+    // and the file's agree.
+    const QByteArray section = sectionName.trimmed();
+    const QByteArray key = keyName.trimmed();
     const QByteArray eol = Eol();
     // In memory the document is changed in place; a file's view changes only
     // once the file holds the new text.
@@ -365,9 +372,7 @@ bool IniFile::Commit(QList<Block>& blocks)
     QList<Block> old;
     old.swap(blocks_);
     blocks_ = blocks;
-    const QByteArray data = Bytes();
-    QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
+    if (!WriteWholeFile(path_, Bytes(), nullptr)) {
         blocks_.swap(old);
         return false;
     }

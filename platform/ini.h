@@ -7,13 +7,15 @@
 // that are not "key=value" are kept verbatim and are not keys.
 //
 // Like the platform's profile functions, every write goes to the file at once,
-// through a temporary file and a rename, so a failure never leaves a
-// half-written file behind. Reads see the file as it was when the object was
+// through a temporary file and a rename (WriteWholeFile), so a failure never
+// leaves a half-written file behind and the file keeps its mode. Reads see the file as it was when the object was
 // made or last written by it. Sections and keys are indexed once, so a
 // lookup costs the same in a file of ten lines and of ten thousand.
 //
 // Writes refuse a section, key or value holding CR, LF or NUL (each would
-// make a line that reads back as something else), and a key holding "=".
+// make a line that reads back as something else), a section holding "]" and
+// a key holding "=". Blanks at the ends of section and key names are
+// dropped, in writes and lookups alike, as a reader of the file drops them.
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -23,7 +25,8 @@
 class IniFile
 {
 public:
-    // Reads path now; a missing or unreadable file reads as empty.
+    // Reads path now; a missing or unreadable file, and anything that is no
+    // regular file, reads as empty.
     explicit IniFile(const QString& path);
     // A document in memory only: writes change it and never touch a file.
     IniFile();

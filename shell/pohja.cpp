@@ -343,6 +343,7 @@ QMdiSubWindow* TPohjafrm::AddChild(QWidget* child)
 {
     QMdiSubWindow* sub = ui->MdiArea->addSubWindow(child);
     sub->show();
+    FitInArea(sub);
     // The area may activate the window before the child has seen its first
     // showing; activating it once more lets the child see its activation.
     if (ui->MdiArea->activeSubWindow() == sub) {
@@ -513,7 +514,7 @@ QPrinter* TPohjafrm::Printer()
 
 void TPohjafrm::RunPrinterSetup()
 {
-    ChoosePrinter(Printer(), this);
+    SetUpPrinter(Printer(), this);
 }
 
 // Boards and flash dialogs: one of each kind at a time.
@@ -556,6 +557,7 @@ void TPohjafrm::PlaceFlashDialog(QMdiSubWindow* sub, int fromHeight)
     // In a main window smaller than the dialog, centring would push its left
     // and top edges, and the controls there, out of reach.
     sub->move(qMax(0, frameGeometry().width() / 2 - sub->width() / 2), qMax(0, top));
+    FitInArea(sub);
 }
 
 void TPohjafrm::MakeKmf()

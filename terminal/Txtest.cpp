@@ -89,6 +89,7 @@ Ttxtestfrm::Ttxtestfrm(QWidget* parent)
                             Qt::WindowCloseButtonHint);
         sub->adjustSize();
         sub->setFixedSize(sub->size());
+        FitInArea(sub);
     }
 }
 

@@ -84,6 +84,12 @@ Tterminaali::Tterminaali(QWidget* parent)
     ui->setupUi(this);
     formSize_ = size();
     setAttribute(Qt::WA_DeleteOnClose);
+    // The log line is aqua through its palette: a style-sheet background is
+    // painted by the widgets beneath its text, so every new byte count
+    // repainted the terminal and the frame of its MDI window as well.
+    QPalette aqua = ui->Logilappu->palette();
+    aqua.setColor(QPalette::Base, QColor(0x00, 0xFF, 0xFF));
+    ui->Logilappu->setPalette(aqua);
     // The menus join the main window's menu bar while this terminal is active.
     menuBar()->hide();
     CommPort1 = new TCommPort(this);

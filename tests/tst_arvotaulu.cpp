@@ -4,12 +4,15 @@
 // after OK, and printing to PDF read back with pdftotext -layout.
 #include "designer/arvotaulu.h"
 #include "designer/boardprint.h"
+#include "designer/kuvacanvas.h"
+#include "designer/kuvio.h"
 #include "designer/ominaisuus.h"
 #include "designer/piirtopohja.h"
 #include "designer/printchoice.h"
 #include "shell/pohja.h"
 #include "support/answerer.h"
 #include "support/environmentguard.h"
+#include "support/pty.h"
 #include "support/testfiles.h"
 #include "ui_arvotaulu.h"
 #include "ui_kuva.h"
@@ -29,6 +32,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -86,6 +90,23 @@ class TstArvotaulu : public QObject
         b->SetParameter('B', '5', "42", 1, true);
         b->SetParameter('W', '0', "1000", 0, true);
         Add("px", "A2");
+    }
+
+    // A main window with its settings in dir, shown, with a project board
+    // opened by its command (board_); null when it did not show.
+    std::unique_ptr<TPohjafrm> MainWindowWithBoard(const QTemporaryDir& dir)
+    {
+        qputenv("KELVAT_INI", dir.filePath("prog.ini").toLocal8Bit());
+        qputenv("KELVAT_INSTALL", dir.filePath("none.ini").toLocal8Bit());
+        auto main = std::make_unique<TPohjafrm>(QStringList{"kelvat3"});
+        Pohjafrm = main.get();
+        main->show();
+        if (!QTest::qWaitForWindowExposed(main.get()))
+            return nullptr;
+        main->OpenDrawingBoard(false);
+        board_ = piirtopohja.data();
+        QCoreApplication::processEvents();
+        return main;
     }
 
     Tarvotaulu* Table()
@@ -300,16 +321,8 @@ private slots:
     void inTheMainWindow()
     {
         QTemporaryDir dir;
-        qputenv("KELVAT_INI", dir.filePath("prog.ini").toLocal8Bit());
-        qputenv("KELVAT_INSTALL", dir.filePath("none.ini").toLocal8Bit());
-        auto main = std::make_unique<TPohjafrm>(QStringList{"kelvat3"});
-        Pohjafrm = main.get();
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-        main->OpenDrawingBoard(false);
-        board_ = piirtopohja.data();
-        QVERIFY(board_);
-        QCoreApplication::processEvents();
+        auto main = MainWindowWithBoard(dir);
+        QVERIFY(main && board_);
         answers_->Clear();
         Network();
         auto* boardWindow = qobject_cast<QMdiSubWindow*>(board_->parentWidget());
@@ -347,6 +360,45 @@ private slots:
         board_->Modified = false;
         main.reset();
         QCOMPARE(Pohjafrm, nullptr);
+    }
+
+    // The board maximised again after the table closed: its drawing area
+    // covers its window again, white to the far corner, and a figure that
+    // stands there is whole.
+    void boardCoversItsWindowAfterTheTable()
+    {
+        QTemporaryDir dir;
+        auto main = MainWindowWithBoard(dir);
+        QVERIFY(main && board_);
+        SpinEvents(50);
+        QWidget* view = board_->Scroller()->viewport();
+        const QSize room = view->size();
+        Network();
+        Modem* far = board_->MakeModem(room.width() - 90, room.height() - 110);
+        far->TypeFile = "px";
+        far->Name = "Far";
+        board_->Append(far);
+        board_->DrawNetwork();
+        board_->Arvotaulu1Click();
+        QVERIFY(arvotaulu);
+        SpinEvents(50);
+        arvotaulu->Closeprotable1Click();
+        QTRY_VERIFY(arvotaulu.isNull());
+        SpinEvents(50);
+        QCOMPARE(view->size(), room);
+        QWidget* canvas = board_->Canvas();
+        QVERIFY2(canvas->geometry().contains(view->rect()),
+                 qPrintable(QStringLiteral("canvas %1x%2, view %3x%4")
+                                .arg(canvas->width())
+                                .arg(canvas->height())
+                                .arg(room.width())
+                                .arg(room.height())));
+        QVERIFY(canvas->rect().contains(board_->FigureOf(far)->geometry()));
+        const QImage shot = view->grab().toImage();
+        QCOMPARE(shot.pixelColor(room.width() - 2, room.height() - 2),
+                 board_->palette().color(QPalette::Base));
+        board_->Modified = false;
+        main.reset();
     }
 
     void closesWithBoard()

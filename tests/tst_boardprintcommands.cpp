@@ -9,7 +9,15 @@
 #include "support/testfiles.h"
 #include "ui_kuva.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -165,16 +173,47 @@ private slots:
         QCOMPARE(answers_->Requests().first().icon, MsgIcon::Error);
     }
 
-    void printerSetupKeepsTheChoice()
+    // Printer setup is the setup alone, in the real dialog: its own title,
+    // OK in place of "Print", no page range. It prints nothing; the next
+    // job's print dialog starts from what it chose.
+    void printerSetupSetsUpTheNextJob()
     {
-        SetPrinterChooser([this](QPrinter* printer) {
-            ++asked_;
-            printer->setCopyCount(3);
+        Add("Master", 100, 60);
+        const QString chosen = dir_.filePath("chosen.pdf");
+        QString title, okText;
+        bool rangeShown = true;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            answer.stop();
+            title = d->windowTitle();
+            QPushButton* ok = d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+            okText = ok->text();
+            rangeShown = false;
+            for (QAbstractButton* b : d->findChildren<QRadioButton*>())
+                rangeShown = rangeShown || (b->isVisibleTo(d) && b->text().contains("Pages"));
+            auto* printers = d->findChild<QComboBox*>("printers");
+            printers->setCurrentIndex(printers->findText("Print to File (PDF)"));
+            d->findChild<QLineEdit*>("filename")->setText(chosen);
+            ok->click();
+        });
+        answer.start(10);
+        board_->Form()->Tulostinasetukset1->trigger();
+        QCOMPARE(title, QStringLiteral("Printer setup"));
+        QCOMPARE(okText, QStringLiteral("OK"));
+        QVERIFY(!rangeShown);
+        QVERIFY(!QFile::exists(chosen));
+        QCOMPARE(main_->Printer()->outputFileName(), chosen);
+        QString offered;
+        SetPrinterChooser([&](QPrinter* printer) {
+            offered = printer->outputFileName();
             return true;
         });
-        board_->Form()->Tulostinasetukset1->trigger();
-        QCOMPARE(asked_, 1);
-        QCOMPARE(main_->Printer()->copyCount(), 3);
+        board_->Form()->Drawing1->trigger();
+        QCOMPARE(offered, chosen);
+        QCOMPARE(PdfInfo(chosen).value("Title"), QString("Network of modems"));
     }
 };
 

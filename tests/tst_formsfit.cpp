@@ -1,7 +1,8 @@
 // Every window and dialog of the program, opened as the program opens it, at
 // the default font: no control's text is cut (each control is at least as
-// large as its text needs) and no control lies outside its window. A new
-// form joins the table in forms_data().
+// large as its text needs), no control lies outside its window, and the
+// whole window can be seen (CTest runs this on a 1280x1024 and on a 1024x768
+// screen). A new form joins the table in forms_data().
 #include "designer/arvotaulu.h"
 #include "designer/ominaisuus.h"
 #include "designer/piirtopohja.h"
@@ -16,6 +17,7 @@
 #include "support/answerer.h"
 #include "support/pty.h"
 #include "support/tempprogramini.h"
+#include "support/testfiles.h"
 #include "terminal/Txtest.h"
 #include "terminal/asetus.h"
 #include "terminal/rxtxsaat.h"
@@ -36,6 +38,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyleOptionButton>
 #include <QTimer>
 #include <QToolButton>
@@ -168,6 +171,36 @@ QStringList Problems(QWidget* window)
     return problems;
 }
 
+// A window that reaches past what the user can see: an MDI child's frame
+// beyond the main window's area, any other window beyond the screen's
+// available area. Empty when the whole of it can be seen.
+QString OutOfReach(QWidget* window)
+{
+    QRect outer = window->frameGeometry();
+    QRect room = window->screen()->availableGeometry();
+    QString where = QStringLiteral("the screen");
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        if (!sub->mdiArea())
+            return {};
+        outer = sub->geometry();
+        room = sub->mdiArea()->viewport()->rect();
+        where = QStringLiteral("the main window's area");
+    }
+    if (room.contains(outer))
+        return {};
+    return QStringLiteral("%1 at %2,%3 %4x%5 reaches past %6 (%7,%8 %9x%10)")
+        .arg(QString::fromLatin1(window->metaObject()->className()))
+        .arg(outer.x())
+        .arg(outer.y())
+        .arg(outer.width())
+        .arg(outer.height())
+        .arg(where)
+        .arg(room.x())
+        .arg(room.y())
+        .arg(room.width())
+        .arg(room.height());
+}
+
 // Opens a form as the program does and returns the window to walk.
 using Opener = std::function<QWidget*()>;
 
@@ -212,8 +245,9 @@ void TestFormsFit::initTestCase()
     QVERIFY(ini_.IsValid());
     QVERIFY(ini_.WritePorts(pty_));
     answers_ = std::make_unique<RecordingAnswerer>();
+    qputenv("KELVAT_KMF_DIR", TestDataPath(QStringLiteral("props")).toLocal8Bit());
+    // As a new installation starts it: maximised on the screen.
     Pohjafrm = new TPohjafrm({"kelvat3"});
-    Pohjafrm->resize(1400, 1000);
     Pohjafrm->show();
     PortSettingsDialog();
     Lahetys = new TLahetys(Pohjafrm);
@@ -304,6 +338,13 @@ void TestFormsFit::forms_data()
     });
     QTest::newRow("property table") << Opener([] {
         Pohjafrm->OpenDrawingBoard(false);
+        // Two types, so two tabs, and a modem whose column is wide.
+        for (const char* type : {"px", "tri", "px"}) {
+            Modem* m = piirtopohja->MakeModem(100, 100);
+            m->TypeFile = type;
+            m->Name = "Modem with a long name";
+            piirtopohja->Append(m);
+        }
         piirtopohja->Arvotaulu1Click();
         return static_cast<QWidget*>(arvotaulu.data());
     });
@@ -325,6 +366,9 @@ void TestFormsFit::forms()
     QVERIFY(QTest::qWaitForWindowExposed(window->window()));
     SpinEvents(50); // layouts settle
     QStringList problems = settingsProblems + Problems(window);
+    const QString reach = OutOfReach(window);
+    if (!reach.isEmpty())
+        problems << reach;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
         if (sub->widget() == window && window->size().boundedTo(window->minimumSizeHint()) !=
                                            window->minimumSizeHint())

@@ -1,11 +1,14 @@
 // The ini class against files written byte by byte: what it reads, and the
 // exact bytes it leaves after each kind of write.
 #include "platform/ini.h"
+#include "support/fifoguard.h"
 #include "support/testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <sys/stat.h>
 
@@ -149,6 +152,8 @@ private slots:
         QTest::newRow("= in key") << QByteArray("a") << QByteArray("k=z") << QByteArray("v");
         QTest::newRow("CR in section") << QByteArray("a\r") << QByteArray("k") << QByteArray("v");
         QTest::newRow("empty key") << QByteArray("a") << QByteArray(" ") << QByteArray("v");
+        QTest::newRow("] in section") << QByteArray("a]b") << QByteArray("k") << QByteArray("v");
+        QTest::newRow("] ending section") << QByteArray("a]") << QByteArray("k") << QByteArray("v");
     }
     void refusesBreaksAndNul()
     {
@@ -197,6 +202,68 @@ private slots:
         const IniFile parsed = IniFile::FromBytes(Get(path));
         QCOMPARE(parsed.RawLines(), file.RawLines());
         QCOMPARE(parsed.ReadSection("properties"), (QList<QByteArray>{"B01", "B01_v"}));
+    }
+
+    // Names with blanks at their ends: what the object then holds in memory
+    // is what the file it wrote reads as, so a second write of the name as
+    // the file reads it lands in the same line.
+    void blanksAroundNamesAgreeWithTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QByteArray>("key");
+        QTest::newRow("blank before the key") << QByteArray("Version") << QByteArray(" Number");
+        QTest::newRow("blank after the key") << QByteArray("Version") << QByteArray("Number ");
+        QTest::newRow("tab after the key") << QByteArray("Version") << QByteArray("Number\t");
+        QTest::newRow("blanks around the section")
+            << QByteArray(" Version ") << QByteArray("Number");
+    }
+    void blanksAroundNamesAgreeWithTheFile()
+    {
+        QFETCH(QByteArray, section);
+        QFETCH(QByteArray, key);
+        const QString path = Put("[Version]\r\nName=RM\r\n");
+        IniFile file(path);
+        IniFile memory = IniFile::FromBytes(Get(path));
+        for (IniFile* ini : {&file, &memory}) {
+            QVERIFY(ini->WriteString(section, key, QByteArray("4711")));
+            QCOMPARE(ini->ReadString("Version", "Number", ""), QByteArray("4711"));
+            QVERIFY(ini->WriteString("Version", "Number", "42"));
+            QCOMPARE(ini->Bytes(), QByteArray("[Version]\r\nName=RM\r\nNumber=42\r\n"));
+            QCOMPARE(ini->ReadString(section, key, QByteArray()), QByteArray("42"));
+        }
+        QCOMPARE(Get(path), file.Bytes());
+        const IniFile reread(path);
+        QCOMPARE(reread.ReadSectionValues("Version"), file.ReadSectionValues("Version"));
+        QCOMPARE(reread.ReadString(section, key, QByteArray()), QByteArray("42"));
+    }
+
+    // A write keeps the file's mode; a file without any write bit is not
+    // written, also by root; a named pipe is not opened.
+    void modesAndPipes()
+    {
+        const QByteArray before("[a]\r\nk=1\r\n");
+        const QString shared = Put(before);
+        const QByteArray name = QFile::encodeName(shared);
+        QCOMPARE(::chmod(name.constData(), 0640), 0);
+        QVERIFY(IniFile(shared).WriteString("a", "k", "2"));
+        struct stat st {};
+        QCOMPARE(::stat(name.constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), 0640);
+
+        const QString readOnly = Put(before);
+        QCOMPARE(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+        IniFile ini(readOnly);
+        QVERIFY(!ini.WriteString("a", "k", "2"));
+        QCOMPARE(ini.ReadString("a", "k", ""), QByteArray("1"));
+        QCOMPARE(Get(readOnly), before);
+
+        const QString pipePath = dir_.filePath(QStringLiteral("pipe.ini"));
+        FifoGuard pipe(pipePath);
+        QVERIFY(pipe.Made());
+        IniFile fromPipe(pipePath);
+        QVERIFY(fromPipe.ReadSections().isEmpty());
+        QVERIFY(!fromPipe.WriteString("a", "k", "1"));
+        QCOMPARE(pipe.Opened(), 0);
     }
 
     void failedWriteLeavesFileAndView()

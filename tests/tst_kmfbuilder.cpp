@@ -4,6 +4,7 @@
 #include "designer/kmfbuilder.h"
 #include "designer/kmffile.h"
 #include "platform/ini.h"
+#include "support/fifoguard.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -39,6 +40,8 @@ private slots:
             << Data("rm300.txt") << Data("rm300.kmf") << "RM300.kmf";
         QTest::newRow("Number already in the version block")
             << Data("number.txt") << Data("Mx2.kmf") << "Mx2.kmf";
+        QTest::newRow("blanks at the ends of version keys")
+            << Data("blanks.txt") << Data("Bl.kmf") << "Bl.kmf";
     }
     void buildsTheFixture()
     {
@@ -132,6 +135,12 @@ private slots:
         QString why;
         QVERIFY(!KmfBuilder::Make(dir.filePath(QStringLiteral("none.txt")), dir.path(), nullptr, &why));
         QVERIFY(why.contains(QStringLiteral("none.txt")));
+        const QString pipePath = dir.filePath(QStringLiteral("pipe.txt"));
+        FifoGuard pipe(pipePath);
+        QVERIFY(pipe.Made());
+        QVERIFY(!KmfBuilder::Make(pipePath, dir.path(), nullptr, &why));
+        QCOMPARE(why, "Cannot open file \"" + pipePath + "\": Not a regular file");
+        QCOMPARE(pipe.Opened(), 0);
     }
 };
 

@@ -126,6 +126,49 @@ private slots:
         answers_.reset();
     }
 
+    // The File menu of a project board, in order: every entry's caption and
+    // the hint it shows while under the mouse (a submenu's on its title).
+    void fileMenuHints_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("hint");
+        const struct {
+            const char* caption;
+            const char* hint;
+        } rows[] = {
+            {"&New project...", "Start new project and save changes done to existing project."},
+            {"&Open project...", "Open existing project."},
+            {"&Save project", "Save project with same name."},
+            {"Sa&ve project as...", "Save project with new name."},
+            {"&Close project", "Close this project."},
+            {"", ""},
+            {"&Print project", "Print ...."},
+            {"P&rint setup", "Printer setup dialog."},
+            {"", ""},
+            {"E&xit", "Exit program and asks if changes will be saved."},
+        };
+        int i = 0;
+        for (const auto& r : rows) {
+            QTest::addRow("%d %s", i, r.caption) << i << QString::fromLatin1(r.caption)
+                                                 << QString::fromLatin1(r.hint);
+            ++i;
+        }
+    }
+    void fileMenuHints()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, caption);
+        QFETCH(QString, hint);
+        Tpiirtopohja* b = Open(false);
+        const QList<QAction*> items = b->Form()->Tiedosto1->actions();
+        QVERIFY(index < items.size());
+        QAction* a = items[index];
+        QCOMPARE(a->isSeparator(), caption.isEmpty());
+        QCOMPARE(a->text(), caption);
+        QCOMPARE(a->statusTip(), hint);
+    }
+
     void projectBoardLifecycle()
     {
         Tpiirtopohja* b = Open(false);

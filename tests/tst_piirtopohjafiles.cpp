@@ -7,13 +7,18 @@
 #include "designer/recentfiles.h"
 #include "platform/ini.h"
 #include "support/answerer.h"
+#include "support/fifoguard.h"
+#include "support/recordingpainter.h"
 #include "support/tempprogramini.h"
 #include "support/testfiles.h"
 #include "ui_kuva.h"
 
 #include <QFileDialog>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 #include <memory>
 
 namespace
@@ -128,26 +133,154 @@ private slots:
         QVERIFY(!b->Modified);
     }
 
-    // A damaged file is reported and costs nothing: no question, the old
-    // network, its name, caption and list stay.
+    // A file that does not read is reported and costs nothing: no question,
+    // the old network, its name, caption and list stay.
+    void damagedFileLeavesTheBoard_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        const QString corrupted = QStringLiteral(
+            "Input file has been corrupted check all properties and\r\nsave project again");
+        const QByteArray numbering = Fixture("numbering.kpf");
+        QTest::newRow("cut inside a record") << numbering.left(numbering.size() - 5) << corrupted;
+        QTest::newRow("header length 200") << Fixture("longheader.kpf") << corrupted;
+        // Header and block of empty.kpf, then the last record of numbering.kpf.
+        const QByteArray record = numbering.mid(Fixture("numbering.kpf.bounds").split('\n')[2].toInt());
+        QTest::newRow("32768 modems") << Fixture("empty.kpf") + record.repeated(32768)
+                                      << QStringLiteral("A project holds at most 32767 modems");
+    }
     void damagedFileLeavesTheBoard()
     {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
         Tpiirtopohja* b = Open(false);
         const QString good = OpenProject("numbering.kpf");
         b->Modified = true;
-        const QByteArray bytes = Fixture("numbering.kpf");
-        const QString bad = Put("bad.kpf", bytes.left(bytes.size() - 5));
+        const QString bad = Put("bad.kpf", bytes);
+        // A file taken as whole would ask about the changes; No keeps the
+        // save dialog away.
+        answers_->Push(MsgAnswer::No);
         answers_->Clear();
         AnswerDialog(b, "OpenDialog1", bad);
         b->Form()->Avaa1->trigger();
-        QCOMPARE(answers_->Texts(),
-                 QStringList{"Input file has been corrupted check all properties and\r\nsave project again"});
+        QCOMPARE(answers_->Texts(), QStringList{message});
         QCOMPARE(answers_->Icons(), QList<MsgIcon>{MsgIcon::Warning});
         QCOMPARE(b->Count(), 3);
         QVERIFY(b->Modified);
         QCOMPARE(b->ProjectFileName, QFile::encodeName(good));
         QCOMPARE(b->FileList().Slot(0), good);
         QVERIFY(b->windowTitle().endsWith(good));
+    }
+
+    // Opening a project, from the menu or the recent list, turns mobile-route
+    // mode off, not only its check mark: the mobile is hidden again and the
+    // board draws its normal route, solid.
+    void openingEndsMobileRoutes_data()
+    {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("File > Open") << true;
+        QTest::newRow("recent item") << false;
+    }
+    void openingEndsMobileRoutes()
+    {
+        QFETCH(bool, fromMenu);
+        Tpiirtopohja* b = Open(false);
+        const QString second = OpenProject("numbering.kpf");
+        OpenProject("empty.kpf");
+        QCOMPARE(b->FileListItems().size(), 1);
+        b->Form()->MobileRoutes1->trigger();
+        QVERIFY(b->MobileRoutesMode());
+        if (fromMenu) {
+            AnswerDialog(b, "OpenDialog1", second);
+            b->Form()->Avaa1->trigger();
+        } else {
+            b->FileListItems()[0]->trigger();
+        }
+        QCOMPARE(b->Count(), 3);
+        QVERIFY(!b->MobileRoutesMode());
+        QVERIFY(!b->Form()->MobileRoutes1->isChecked());
+        const Modem* mobile = b->Modems->Next->Next;
+        QVERIFY(mobile->IsMobile);
+        QVERIFY(b->FigureOf(mobile)->isHidden());
+        RecordingDevice device;
+        {
+            QPainter p(&device);
+            b->PaintNetwork(p);
+        }
+        const auto routes = device.Shapes(RecordedShape::Path);
+        QCOMPARE(routes.size(), 1);
+        QCOMPARE(routes[0].pen.style(), Qt::SolidLine);
+    }
+
+    // A named pipe chosen in File > Open or Modem > Load is not opened (the
+    // open would wait for a writer): the reason is shown, nothing changes.
+    void namedPipeIsRefused_data()
+    {
+        QTest::addColumn<bool>("modemData");
+        QTest::newRow("File > Open project") << false;
+        QTest::newRow("Modem > Load") << true;
+    }
+    void namedPipeIsRefused()
+    {
+        QFETCH(bool, modemData);
+        Tpiirtopohja* b = Open(false);
+        const QString good = OpenProject("numbering.kpf");
+        const QByteArray before = Values(*b->Modems);
+        b->ActiveModem = b->Modems;
+        const QString path = ini_->FilePath(modemData ? QStringLiteral("pipe.ksf")
+                                                      : QStringLiteral("pipe.kpf"));
+        FifoGuard pipe(path);
+        QVERIFY(pipe.Made());
+        answers_->Push(MsgAnswer::No);
+        answers_->Clear();
+        AnswerDialog(b, "OpenDialog1", path);
+        (modemData ? b->Form()->Lataa1 : b->Form()->Avaa1)->trigger();
+        QCOMPARE(answers_->Texts(),
+                 QStringList{"Cannot open file \"" + path + "\": Not a regular file"});
+        QCOMPARE(pipe.Opened(), 0);
+        QCOMPARE(b->Count(), 3);
+        QCOMPARE(Values(*b->Modems), before);
+        QCOMPARE(b->FileList().Slot(0), good);
+    }
+
+    // Save as refuses a file without any write bit, for root too, and keeps
+    // it as it was; a file with one is replaced and keeps its mode.
+    void saveAsRespectsTheMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("0444 read-only") << 0444 << false;
+        QTest::newRow("0640") << 0640 << true;
+    }
+    void saveAsRespectsTheMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, saved);
+        Tpiirtopohja* b = Open(false);
+        OpenProject("numbering.kpf");
+        const QString target = Put(QStringLiteral("target.kpf"), "old");
+        const QByteArray name = QFile::encodeName(target);
+        QCOMPARE(::chmod(name.constData(), mode_t(mode)), 0);
+        answers_->Clear();
+        QTimer::singleShot(0, b, [b] {
+            // The dialog's own question about replacing the file is not ours.
+            if (auto* d = b->findChild<QFileDialog*>(QStringLiteral("SaveDialog1")))
+                d->setOption(QFileDialog::DontConfirmOverwrite);
+        });
+        AnswerDialog(b, "SaveDialog1", target);
+        QCOMPARE(b->Tallennanimell1Click(), saved);
+        struct stat st {};
+        QCOMPARE(::stat(name.constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), mode);
+        ::chmod(name.constData(), 0600);
+        if (saved) {
+            QCOMPARE(answers_->Texts(), QStringList());
+            QCOMPARE(ReadAll(target), Fixture("numbering.kpf"));
+        } else {
+            QCOMPARE(answers_->Texts(), QStringList{"The file \"" + target + "\" is read-only"});
+            QCOMPARE(ReadAll(target), QByteArray("old"));
+            QVERIFY(b->ProjectFileName != name);
+        }
     }
 
     void saveChangesQuestion_data()

@@ -33,6 +33,22 @@ QColor Background(Tterminaali* t)
     return t->Teksti()->palette().color(QPalette::Base);
 }
 
+// Counts the paint events a widget gets.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++Count;
+        return false;
+    }
+};
+
 } // namespace
 
 class TstPohjaTerminals : public QObject
@@ -128,6 +144,34 @@ private slots:
         answers_.reset();
         for (int n = 1; n <= kPorts; ++n)
             Drain(n, 20);
+    }
+
+    // A terminal that logs what it receives repaints its text and the byte
+    // count below it, never its window's frame beneath them; the count's
+    // line is aqua.
+    void receptionLeavesTheFrameAlone()
+    {
+        Tterminaali* t = OpenTerminal();
+        QVERIFY(t);
+        t->StartLog(ini_.FilePath("frame.log"));
+        auto* frame = qobject_cast<QMdiSubWindow*>(t->parentWidget());
+        QVERIFY(frame);
+        // Short lines that leave the scroll bar as it is.
+        QVERIFY(Pty(1).Write("ab"));
+        QVERIFY(SpinUntil([t] { return t->Teksti()->toPlainText().contains("ab"); }, 5000));
+        SpinEvents(100);
+        PaintCount framePaints(frame), countPaints(t->Logilappu()->viewport());
+        for (const char* more : {"cd", "ef", "gh"}) {
+            QVERIFY(Pty(1).Write(more));
+            QVERIFY(SpinUntil([t, more] { return t->Teksti()->toPlainText().contains(more); },
+                              5000));
+            SpinEvents(60);
+        }
+        QVERIFY(countPaints.Count > 0);
+        QCOMPARE(framePaints.Count, 0);
+        QWidget* line = t->Logilappu()->viewport();
+        const QPoint corner = line->mapTo(t, QPoint(line->width() - 3, line->height() - 3));
+        QCOMPARE(t->grab().toImage().pixelColor(corner), QColor(0x00, 0xFF, 0xFF));
     }
 
     void windowMenuFollowsOpenRenameClose()

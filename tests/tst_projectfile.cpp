@@ -3,11 +3,15 @@
 #include "designer/modemmodel.h"
 #include "designer/modemrecord.h"
 #include "designer/projectfile.h"
+#include "support/fifoguard.h"
 #include "support/testfiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -249,6 +253,7 @@ private slots:
         QTest::newRow("empty kof") << QByteArray() << true;
         QTest::newRow("negative text length") << Fixture("negative.kof") << true;
         QTest::newRow("header longer than file") << QByteArray("V\x7fKel") << true;
+        QTest::newRow("header length 200 (negative)") << Fixture("longheader.kpf") << false;
         QTest::newRow("garbage after a record")
             << Fixture("single.kof") + QByteArray("S\x01", 2) << true;
     }
@@ -258,6 +263,34 @@ private slots:
         QFETCH(bool, single);
         ModemNetwork net;
         QCOMPARE(ProjectFile::Decode(bytes, single, net), ProjectFile::Status::Damaged);
+    }
+
+    // Numbers hold 15 bits: a file of whole records, one more than that,
+    // is refused as too many, not as damage. The file is the header and
+    // block of empty.kpf and the second record of numbering.kpf repeated.
+    void modemCountLimit_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<ProjectFile::Status>("status");
+        QTest::newRow("32767 modems") << 32767 << ProjectFile::Status::Ok;
+        QTest::newRow("32768 modems") << 32768 << ProjectFile::Status::TooManyModems;
+    }
+    void modemCountLimit()
+    {
+        QFETCH(int, count);
+        QFETCH(ProjectFile::Status, status);
+        const QByteArray numbering = Fixture("numbering.kpf");
+        const QList<qsizetype> bounds = Bounds("numbering.kpf");
+        const QByteArray record = numbering.mid(bounds[1], bounds[2] - bounds[1]);
+        QByteArray bytes = Fixture("empty.kpf");
+        for (int i = 0; i < count; ++i)
+            bytes += record;
+        ModemNetwork net;
+        QCOMPARE(ProjectFile::Decode(bytes, false, net), status);
+        if (status == ProjectFile::Status::Ok)
+            QCOMPARE(net.Count(), count);
+        QCOMPARE(ProjectFile::TooManyModemsMessage(),
+                 QStringLiteral("A project holds at most 32767 modems"));
     }
 
     void writerRefusesTextsTooLong_data()
@@ -353,6 +386,60 @@ private slots:
         const QByteArray nothing = Fixture("empty.ksf");
         ByteReader empty(nothing);
         QCOMPARE(ModemRecord::Load(empty, none, true), ModemRecord::Result::End);
+    }
+
+    // A file with a write bit is replaced and keeps its mode to the bit; one
+    // without any is refused and kept, also for root, whom the system lets
+    // write every file.
+    void writeFileKeepsModeOrRefuses_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("0640") << 0640 << true;
+        QTest::newRow("0604") << 0604 << true;
+        QTest::newRow("0755") << 0755 << true;
+        QTest::newRow("0200 (owner may only write)") << 0200 << true;
+        QTest::newRow("0444 read-only") << 0444 << false;
+        QTest::newRow("0400 read-only") << 0400 << false;
+        QTest::newRow("0000") << 0000 << false;
+    }
+    void writeFileKeepsModeOrRefuses()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.kpf"));
+        QVERIFY(WriteFile(path, "old contents"));
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+        QString why;
+        QCOMPARE(ProjectFile::WriteFile(path, "new", &why), written);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), mode);
+        ::chmod(QFile::encodeName(path).constData(), 0600);
+        QCOMPARE(ReadAll(path), written ? QByteArray("new") : QByteArray("old contents"));
+        if (!written)
+            QCOMPARE(why, "The file \"" + path + "\" is read-only");
+    }
+
+    // A named pipe is neither opened for reading, where open() would wait
+    // for a writer, nor replaced by a save.
+    void namedPipeIsNoFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pipe.kpf"));
+        FifoGuard pipe(path);
+        QVERIFY(pipe.Made());
+        QByteArray data;
+        QString why;
+        QVERIFY(!ProjectFile::ReadAll(path, data, &why));
+        QCOMPARE(why, "Cannot open file \"" + path + "\": Not a regular file");
+        ModemNetwork net;
+        QCOMPARE(ProjectFile::ReadFile(path, false, net, &why), ProjectFile::Status::Unreadable);
+        QVERIFY(!ProjectFile::WriteFile(path, "x", &why));
+        QCOMPARE(why, "Cannot write file \"" + path + "\": Not a regular file");
+        QCOMPARE(pipe.Opened(), 0);
+        QVERIFY(QFileInfo::exists(path) && !QFileInfo(path).isFile());
     }
 
     void writeFileReplacesOrKeeps()

@@ -76,3 +76,11 @@ put("number.txt", export([b"Mx2\t", b"Kelvat ini\t1\t", b"Number\t4711\t", b"Nam
 put("Mx2.kmf", stamped("Mx2.kmf", [
     b"[Version]", b"Kelvat ini=1", b"Number=@", b"Name=MX",
     b"[Properties]", b"M01=On", b"M01_v=1", b"[help text]", b"M01_h=Switch"]))
+
+# Blanks at the ends of version keys are no part of them: the file holds
+# the keys without them, and "Number" stays in its place.
+put("blanks.txt", export([b"Bl\t", b"Kelvat ini \t1\t", b" Number\t4711\t", b"Name \tBL\t",
+                          b">>>>>>>>", b"", b"M\t0\tOn\tSwitch", b"\t\t1", b">>>>>>>>"]))
+put("Bl.kmf", stamped("Bl.kmf", [
+    b"[Version]", b"Kelvat ini=1", b"Number=@", b"Name=BL",
+    b"[Properties]", b"M01=On", b"M01_v=1", b"[help text]", b"M01_h=Switch"]))

@@ -117,3 +117,7 @@ write("masterparent.kpf", [H,
 # Length bytes of 128 and more are negative in these files.
 with open(os.path.join(HERE, "negative.kof"), "wb") as f:
     f.write(header() + b"S\x85" + b"0" + b"x" * 133 + b"Z\x00\x00")
+# A header length byte of 200 is -56: damage. Were it read unsigned, the
+# 200 bytes after it would be skipped and a whole project would follow.
+with open(os.path.join(HERE, "longheader.kpf"), "wb") as f:
+    f.write(b"V\xc8" + b"Kelvat 3.1.8".ljust(200, b"\x00") + project_block() + A)
