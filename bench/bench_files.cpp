@@ -2,10 +2,10 @@
 // parameters each, in the codec alone and on an offscreen drawing board, and
 // the ini class reading a definition file of 4,000 parameters. Prints the
 // median and the worst of repeated runs.
-#include "designer/kmffile.h"
-#include "designer/modemmodel.h"
-#include "designer/piirtopohja.h"
-#include "designer/projectfile.h"
+#include "designer/model/kmffile.h"
+#include "designer/model/modemmodel.h"
+#include "designer/board/piirtopohja.h"
+#include "designer/files/projectfile.h"
 #include "platform/ini.h"
 #include "support/answerer.h"
 

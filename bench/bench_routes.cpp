@@ -4,9 +4,9 @@
 // computation on the plain model, and on a board the time of the computation
 // with its tables put under the figures plus the painting of the whole
 // canvas (routes, figures, shown tables). Target: under 50 ms each.
-#include "designer/kuvacanvas.h"
-#include "designer/piirtopohja.h"
-#include "designer/routes.h"
+#include "designer/board/kuvacanvas.h"
+#include "designer/board/piirtopohja.h"
+#include "designer/protocol/routes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

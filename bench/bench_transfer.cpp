@@ -5,9 +5,9 @@
 // protocol's lower bound: the wire time of every byte of every frame, each
 // way, stop and wait, plus the modem's answer delay per answer.
 #include "configmodemsim.h"
-#include "designer/configtransfer.h"
-#include "designer/kmffile.h"
-#include "designer/modemmodel.h"
+#include "designer/protocol/configtransfer.h"
+#include "designer/model/kmffile.h"
+#include "designer/model/modemmodel.h"
 #include "platform/ini.h"
 #include "serial/comm95.h"
 #include "support/answerer.h"

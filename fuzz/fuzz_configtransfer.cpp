@@ -9,10 +9,10 @@
 // Input: four setup bytes (see Setup), the terminal address of modem A, then
 // operations of one byte each (low three bits the kind, the rest an argument)
 // with the bytes they take.
-#include "designer/configframe.h"
-#include "designer/configtransfer.h"
-#include "designer/modemmodel.h"
-#include "designer/routes.h"
+#include "designer/protocol/configframe.h"
+#include "designer/protocol/configtransfer.h"
+#include "designer/model/modemmodel.h"
+#include "designer/protocol/routes.h"
 #include "platform/message.h"
 
 #include <QCoreApplication>

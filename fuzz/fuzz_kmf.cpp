@@ -1,6 +1,6 @@
 // Definition files through the ini class: the parameter walk, the type
 // information and the checksum text of any bytes.
-#include "designer/kmffile.h"
+#include "designer/model/kmffile.h"
 #include "platform/ini.h"
 #include "serial/crc16.h"
 

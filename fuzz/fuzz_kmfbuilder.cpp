@@ -1,7 +1,7 @@
 // The builder's input, the tab-separated export: whatever it accepts must
 // be a file whose checksum test passes.
-#include "designer/kmfbuilder.h"
-#include "designer/kmffile.h"
+#include "designer/files/kmfbuilder.h"
+#include "designer/model/kmffile.h"
 #include "platform/ini.h"
 #include "serial/crc16.h"
 

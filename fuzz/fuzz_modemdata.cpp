@@ -1,7 +1,7 @@
 // Modem data files (one parameters-only record), read into a modem of a
 // type as Load... and New modem do.
-#include "designer/modemmodel.h"
-#include "designer/modemrecord.h"
+#include "designer/model/modemmodel.h"
+#include "designer/files/modemrecord.h"
 
 #include <cstdint>
 

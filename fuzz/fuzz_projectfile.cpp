@@ -1,7 +1,7 @@
 // Project and single-modem files: any bytes read without crash, hang or
 // leak; whatever reads whole writes again and reads back the same.
-#include "designer/modemmodel.h"
-#include "designer/projectfile.h"
+#include "designer/model/modemmodel.h"
+#include "designer/files/projectfile.h"
 
 #include <cstdint>
 #include <cstdlib>

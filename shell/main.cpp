@@ -1,6 +1,6 @@
 // The program's entry: the application object, the main window and the
 // windows that live for the whole run, then the message loop.
-#include "designer/status.h"
+#include "designer/board/status.h"
 #include "shell/about.h"
 #include "shell/application.h"
 #include "shell/pohja.h"

@@ -1,9 +1,9 @@
 #include "shell/pohja.h"
 
-#include "designer/kmfbuilder.h"
-#include "designer/kmffile.h"
-#include "designer/piirtopohja.h"
-#include "designer/printchoice.h"
+#include "designer/files/kmfbuilder.h"
+#include "designer/model/kmffile.h"
+#include "designer/board/piirtopohja.h"
+#include "designer/board/printchoice.h"
 #include "host/messagepresenter.h"
 #include "flash/flash.h"
 #include "flash/mulflash.h"

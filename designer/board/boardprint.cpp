@@ -1,7 +1,7 @@
-#include "designer/boardprint.h"
+#include "designer/board/boardprint.h"
 
-#include "designer/kuvio.h"
-#include "designer/routedrawing.h"
+#include "designer/board/kuvio.h"
+#include "designer/board/routedrawing.h"
 #include "platform/codepage.h"
 
 #include <QFontMetrics>

@@ -8,7 +8,7 @@
 // whatever the device: Linux printing renders through PDF, so any resolution
 // prints, and at 300 dpi the fixed margins below give the page they were
 // made for.
-#include "designer/modemmodel.h"
+#include "designer/model/modemmodel.h"
 
 #include <QFont>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "designer/kuvacanvas.h"
+#include "designer/board/kuvacanvas.h"
 
-#include "designer/piirtopohja.h"
+#include "designer/board/piirtopohja.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "designer/kuvio.h"
+#include "designer/board/kuvio.h"
 
-#include "designer/modemmodel.h"
+#include "designer/model/modemmodel.h"
 #include "platform/codepage.h"
 
 #include <QAbstractListModel>

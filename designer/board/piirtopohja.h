@@ -8,10 +8,10 @@
 // Coordinates: board positions are those of the canvas, that is with the
 // board scrolled to its origin, whatever the scroll bars show. Models, files
 // and the mouse handlers all use them.
-#include "designer/modemmodel.h"
-#include "designer/modemtypes.h"
-#include "designer/nettest.h"
-#include "designer/routes.h"
+#include "designer/model/modemmodel.h"
+#include "designer/model/modemtypes.h"
+#include "designer/protocol/nettest.h"
+#include "designer/protocol/routes.h"
 #include "host/mdichild.h"
 
 #include <QHash>

@@ -1,9 +1,9 @@
 // Editing on the drawing board with mouse, menus and keys: placing, dragging,
 // selecting, copying, deleting, connecting, the master and the modes.
-#include "designer/kuvacanvas.h"
-#include "designer/kuvio.h"
-#include "designer/ominaisuus.h"
-#include "designer/piirtopohja.h"
+#include "designer/board/kuvacanvas.h"
+#include "designer/board/kuvio.h"
+#include "designer/dialogs/ominaisuus.h"
+#include "designer/board/piirtopohja.h"
 #include "platform/codepage.h"
 #include "platform/message.h"
 #include "ui_kuva.h"

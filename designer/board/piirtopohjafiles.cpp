@@ -2,14 +2,14 @@
 // modems, Load and Save of one modem's values, a type's starting values, and
 // the recent-file lists. The formats are ProjectFile and ModemRecord; here
 // they meet the dialogs, the captions and the menus.
-#include "designer/arvotaulu.h"
-#include "designer/kmffile.h"
-#include "designer/kuvio.h"
-#include "designer/modemrecord.h"
-#include "designer/piirtopohja.h"
-#include "designer/prj_ominaisuus.h"
-#include "designer/projectfile.h"
-#include "designer/recentfiles.h"
+#include "designer/dialogs/arvotaulu.h"
+#include "designer/model/kmffile.h"
+#include "designer/board/kuvio.h"
+#include "designer/files/modemrecord.h"
+#include "designer/board/piirtopohja.h"
+#include "designer/dialogs/prj_ominaisuus.h"
+#include "designer/files/projectfile.h"
+#include "designer/files/recentfiles.h"
 #include "host/filedialog.h"
 #include "platform/codepage.h"
 #include "platform/ini.h"

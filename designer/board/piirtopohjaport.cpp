@@ -1,8 +1,8 @@
 // The drawing board's serial link: its port, the port number with its menu
 // and ini key, and the status popup of the transfers.
-#include "designer/boardport.h"
-#include "designer/piirtopohja.h"
-#include "designer/status.h"
+#include "designer/protocol/boardport.h"
+#include "designer/board/piirtopohja.h"
+#include "designer/board/status.h"
 #include "platform/ini.h"
 #include "platform/settings.h"
 #include "ui_kuva.h"

@@ -1,10 +1,10 @@
 // The drawing board's print commands: the graph, the properties of the active
 // modem and of all modems, and the printer setup. The printouts themselves
 // are BoardPrint's; these handlers only gather what it needs.
-#include "designer/boardprint.h"
-#include "designer/piirtopohja.h"
-#include "designer/printchoice.h"
-#include "designer/propertysheet.h"
+#include "designer/board/boardprint.h"
+#include "designer/board/piirtopohja.h"
+#include "designer/board/printchoice.h"
+#include "designer/model/propertysheet.h"
 #include "host/windowhost.h"
 #include "platform/message.h"
 #include "ui_kuva.h"

@@ -1,8 +1,8 @@
 // The board's route commands: they pass through to the route computation
 // and then let the figures show what it left in the model.
-#include "designer/kmffile.h"
-#include "designer/kuvio.h"
-#include "designer/piirtopohja.h"
+#include "designer/model/kmffile.h"
+#include "designer/board/kuvio.h"
+#include "designer/board/piirtopohja.h"
 #include "platform/codepage.h"
 #include "serial/comm95.h"
 #include "ui_kuva.h"

@@ -1,6 +1,6 @@
 // The board's property table command; the table itself is Tarvotaulu's.
-#include "designer/arvotaulu.h"
-#include "designer/piirtopohja.h"
+#include "designer/dialogs/arvotaulu.h"
+#include "designer/board/piirtopohja.h"
 
 #include <QMdiSubWindow>
 

@@ -1,10 +1,10 @@
 // The board's configuration transfer: its commands and the port's ticks pass
 // through to ConfigTransfer; this file is the board's side of it.
-#include "designer/piirtopohjatransfer.h"
+#include "designer/board/piirtopohjatransfer.h"
 
-#include "designer/kuvio.h"
-#include "designer/ominaisuus.h"
-#include "designer/piirtopohja.h"
+#include "designer/board/kuvio.h"
+#include "designer/dialogs/ominaisuus.h"
+#include "designer/board/piirtopohja.h"
 #include "platform/codepage.h"
 #include "serial/comm95.h"
 

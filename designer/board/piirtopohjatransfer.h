@@ -2,7 +2,7 @@
 // The drawing board's side of the configuration transfer: the board's
 // serial port CommPort1 as the transfer's port, and the board's popup,
 // dialogs and figures as its listener. The conversation itself is ConfigTransfer.
-#include "designer/configtransfer.h"
+#include "designer/protocol/configtransfer.h"
 
 #include <memory>
 

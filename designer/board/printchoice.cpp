@@ -1,4 +1,4 @@
-#include "designer/printchoice.h"
+#include "designer/board/printchoice.h"
 
 #include <QDialogButtonBox>
 #include <QPrintDialog>

@@ -1,4 +1,4 @@
-#include "designer/routedrawing.h"
+#include "designer/board/routedrawing.h"
 
 #include <QPainter>
 #include <QPainterPath>

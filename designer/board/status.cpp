@@ -1,4 +1,4 @@
-#include "designer/status.h"
+#include "designer/board/status.h"
 
 #include "ui_status.h"
 

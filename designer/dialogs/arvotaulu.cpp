@@ -1,8 +1,8 @@
-#include "designer/arvotaulu.h"
+#include "designer/dialogs/arvotaulu.h"
 
-#include "designer/boardprint.h"
-#include "designer/piirtopohja.h"
-#include "designer/printchoice.h"
+#include "designer/board/boardprint.h"
+#include "designer/board/piirtopohja.h"
+#include "designer/board/printchoice.h"
 #include "platform/codepage.h"
 #include "platform/message.h"
 #include "platform/settings.h"

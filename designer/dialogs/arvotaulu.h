@@ -5,7 +5,7 @@
 // are ordinary cells, so Select all and Copy take them. The contents come
 // from BuildPropertyTables; this window only shows, copies, saves and prints
 // them. An MDI child of the main window; at most one at a time (arvotaulu).
-#include "designer/propertytable.h"
+#include "designer/files/propertytable.h"
 #include "host/mdichild.h"
 
 #include <QMainWindow>

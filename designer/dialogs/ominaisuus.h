@@ -4,7 +4,7 @@
 // Its parameter controls are made at run time from the modem type's
 // definition file, one per record of its PropertySheet; OK writes them back
 // into the modem the dialog was built for. Main thread only.
-#include "designer/propertysheet.h"
+#include "designer/model/propertysheet.h"
 #include "host/messagepresenter.h"
 
 #include <QDialog>

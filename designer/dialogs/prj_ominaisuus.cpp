@@ -1,6 +1,6 @@
-#include "designer/prj_ominaisuus.h"
+#include "designer/dialogs/prj_ominaisuus.h"
 
-#include "designer/piirtopohja.h"
+#include "designer/board/piirtopohja.h"
 #include "platform/codepage.h"
 #include "platform/message.h"
 #include "ui_prj_omi.h"

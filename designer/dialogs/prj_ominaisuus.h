@@ -4,7 +4,7 @@
 // the board shows it modelessly and hides it when it closes. What the user
 // edits goes into the record at once (Cancel keeps it, as the controls did);
 // values the program puts into the controls never run the user's handlers.
-#include "designer/projectrecord.h"
+#include "designer/model/projectrecord.h"
 
 #include <QDialog>
 #include <QPointer>

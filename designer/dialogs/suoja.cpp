@@ -1,7 +1,7 @@
-#include "designer/suoja.h"
+#include "designer/dialogs/suoja.h"
 
-#include "designer/ominaisuus.h"
-#include "designer/piirtopohja.h"
+#include "designer/dialogs/ominaisuus.h"
+#include "designer/board/piirtopohja.h"
 #include "platform/message.h"
 #include "platform/settings.h"
 #include "ui_suojafrm.h"

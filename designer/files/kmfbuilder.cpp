@@ -1,7 +1,7 @@
-#include "designer/kmfbuilder.h"
+#include "designer/files/kmfbuilder.h"
 
-#include "designer/kmffile.h"
-#include "designer/projectfile.h"
+#include "designer/model/kmffile.h"
+#include "designer/files/projectfile.h"
 #include "platform/codepage.h"
 #include "platform/ini.h"
 

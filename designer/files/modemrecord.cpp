@@ -1,6 +1,6 @@
-#include "designer/modemrecord.h"
+#include "designer/files/modemrecord.h"
 
-#include "designer/modemmodel.h"
+#include "designer/model/modemmodel.h"
 #include "platform/codepage.h"
 
 namespace

@@ -1,7 +1,7 @@
-#include "designer/projectfile.h"
+#include "designer/files/projectfile.h"
 
-#include "designer/modemmodel.h"
-#include "designer/modemrecord.h"
+#include "designer/model/modemmodel.h"
+#include "designer/files/modemrecord.h"
 #include "platform/codepage.h"
 #include "platform/wholefile.h"
 

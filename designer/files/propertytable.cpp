@@ -1,6 +1,6 @@
-#include "designer/propertytable.h"
+#include "designer/files/propertytable.h"
 
-#include "designer/modemmodel.h"
+#include "designer/model/modemmodel.h"
 
 #include <QSaveFile>
 

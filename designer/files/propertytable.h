@@ -5,7 +5,7 @@
 // names) and a row per row of the property rows (PropertySheet::GetRow).
 // Also the table's tab-separated export and copy texts and the tiling of a
 // table over printed pages. Plain bytes (Windows-1252); no widgets.
-#include "designer/propertysheet.h"
+#include "designer/model/propertysheet.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "designer/recentfiles.h"
+#include "designer/files/recentfiles.h"
 
 #include "platform/ini.h"
 

@@ -1,4 +1,4 @@
-#include "designer/kmffile.h"
+#include "designer/model/kmffile.h"
 
 #include "platform/codepage.h"
 #include "platform/ini.h"

@@ -1,4 +1,4 @@
-#include "designer/modemmodel.h"
+#include "designer/model/modemmodel.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 // Positions are board coordinates with the board scrolled to its origin: the
 // position of a modem is the top-left corner of its name label, its image
 // stands 19 pixels lower.
-#include "designer/projectrecord.h"
+#include "designer/model/projectrecord.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "designer/modemtypes.h"
+#include "designer/model/modemtypes.h"
 
-#include "designer/modemmodel.h"
+#include "designer/model/modemmodel.h"
 #include "platform/codepage.h"
 #include "platform/ini.h"
 #include "platform/message.h"

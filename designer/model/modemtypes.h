@@ -3,7 +3,7 @@
 // information with the program-wide cache, and the checksum test with its
 // report and, in factory mode, the correction. Messages go through the
 // program's message function; no window is needed.
-#include "designer/kmffile.h"
+#include "designer/model/kmffile.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "designer/projectrecord.h"
+#include "designer/model/projectrecord.h"
 
 #include "platform/codepage.h"
 

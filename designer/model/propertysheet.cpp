@@ -1,6 +1,6 @@
-#include "designer/propertysheet.h"
+#include "designer/model/propertysheet.h"
 
-#include "designer/modemmodel.h"
+#include "designer/model/modemmodel.h"
 #include "platform/ini.h"
 
 #include <algorithm>

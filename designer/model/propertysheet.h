@@ -5,7 +5,7 @@
 // each control would hold once the modem is loaded. The property table and
 // the printouts take their rows from here (GetRow); the dialog's controls
 // mirror the records. Main thread or any one thread; no widgets.
-#include "designer/kmffile.h"
+#include "designer/model/kmffile.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "designer/boardport.h"
+#include "designer/protocol/boardport.h"
 
 #include "platform/codepage.h"
 #include "platform/message.h"

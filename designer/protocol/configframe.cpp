@@ -1,4 +1,4 @@
-#include "designer/configframe.h"
+#include "designer/protocol/configframe.h"
 
 #include "serial/crc16.h"
 

@@ -1,9 +1,9 @@
 // The route senders of the configuration transfer: the source route entries
 // for the master and the virtual route table of one modem, one entry per
 // request, each confirmed before the next.
-#include "designer/configtransfer.h"
+#include "designer/protocol/configtransfer.h"
 
-#include "designer/modemmodel.h"
+#include "designer/model/modemmodel.h"
 #include "platform/message.h"
 
 #include <cctype>

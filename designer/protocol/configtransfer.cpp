@@ -1,6 +1,6 @@
-#include "designer/configtransfer.h"
+#include "designer/protocol/configtransfer.h"
 
-#include "designer/modemmodel.h"
+#include "designer/model/modemmodel.h"
 #include "platform/codepage.h"
 #include "platform/message.h"
 

@@ -7,7 +7,7 @@
 // that the board's port delivers (Received) decides the next request. Nothing
 // blocks; the answer timer ends a transfer whose modem falls silent. Main
 // thread only.
-#include "designer/configframe.h"
+#include "designer/protocol/configframe.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

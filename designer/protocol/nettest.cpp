@@ -1,7 +1,7 @@
-#include "designer/nettest.h"
+#include "designer/protocol/nettest.h"
 
-#include "designer/kmffile.h"
-#include "designer/modemmodel.h"
+#include "designer/model/kmffile.h"
+#include "designer/model/modemmodel.h"
 #include "platform/codepage.h"
 #include "platform/ini.h"
 #include "platform/message.h"

@@ -1,6 +1,6 @@
-#include "designer/routes.h"
+#include "designer/protocol/routes.h"
 
-#include "designer/modemmodel.h"
+#include "designer/model/modemmodel.h"
 #include "platform/message.h"
 
 namespace

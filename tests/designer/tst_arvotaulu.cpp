@@ -2,13 +2,13 @@
 // files of tests/data/props: tabs and grids by type, Select all and Copy on
 // the clipboard, the export file byte for byte, double-click, the rebuild
 // after OK, and printing to PDF read back with pdftotext -layout.
-#include "designer/arvotaulu.h"
-#include "designer/boardprint.h"
-#include "designer/kuvacanvas.h"
-#include "designer/kuvio.h"
-#include "designer/ominaisuus.h"
-#include "designer/piirtopohja.h"
-#include "designer/printchoice.h"
+#include "designer/dialogs/arvotaulu.h"
+#include "designer/board/boardprint.h"
+#include "designer/board/kuvacanvas.h"
+#include "designer/board/kuvio.h"
+#include "designer/dialogs/ominaisuus.h"
+#include "designer/board/piirtopohja.h"
+#include "designer/board/printchoice.h"
 #include "shell/pohja.h"
 #include "support/answerer.h"
 #include "support/environmentguard.h"

@@ -1,8 +1,8 @@
 // The drawing board's serial link offscreen: the port number from and to the
 // program ini file with its radio menu, the board's port, and the status
 // popup as the board shows it.
-#include "designer/piirtopohja.h"
-#include "designer/status.h"
+#include "designer/board/piirtopohja.h"
+#include "designer/board/status.h"
 #include "platform/ini.h"
 #include "serial/comm95.h"
 #include "support/answerer.h"

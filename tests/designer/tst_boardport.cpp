@@ -1,6 +1,6 @@
 // The drawing board's serial link without a window: the port's set-up, a
 // port number onto the port, and a modem type's settings text onto it.
-#include "designer/boardport.h"
+#include "designer/protocol/boardport.h"
 #include "support/answerer.h"
 #include "support/pty.h"
 #include "support/tempprogramini.h"

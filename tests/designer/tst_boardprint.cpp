@@ -1,8 +1,8 @@
 // The board's printouts, printed to PDF offscreen and read back with poppler:
 // the graph's scale, bitmaps, mobiles, title and route joints, and the
 // property printouts' rows, columns and page order.
-#include "designer/boardprint.h"
-#include "designer/kuvio.h"
+#include "designer/board/boardprint.h"
+#include "designer/board/kuvio.h"
 #include "support/pdftools.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 // The drawing board's print commands from its menus and from the main
 // window's Print button: the print dialog first, then the printout (to PDF
 // here), nothing on an empty choice, and a job that cannot start reported.
-#include "designer/piirtopohja.h"
-#include "designer/printchoice.h"
+#include "designer/board/piirtopohja.h"
+#include "designer/board/printchoice.h"
 #include "shell/pohja.h"
 #include "support/answerer.h"
 #include "support/pdftools.h"

@@ -2,9 +2,9 @@
 // transfer on the board's port against the simulated modem, the status
 // popup shows its lines, and the commands are off while it runs.
 #include "configmodemsim.h"
-#include "designer/configtransfer.h"
-#include "designer/piirtopohja.h"
-#include "designer/status.h"
+#include "designer/protocol/configtransfer.h"
+#include "designer/board/piirtopohja.h"
+#include "designer/board/status.h"
 #include "serial/comm95.h"
 #include "support/answerer.h"
 #include "support/pty.h"

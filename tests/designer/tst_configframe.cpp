@@ -1,4 +1,4 @@
-#include "designer/configframe.h"
+#include "designer/protocol/configframe.h"
 
 #include <QtTest>
 

@@ -2,9 +2,9 @@
 // pseudo-terminal: every branch and every ending, with the status lines the
 // user sees, the messages, and the bytes the modem received.
 #include "configmodemsim.h"
-#include "designer/configtransfer.h"
-#include "designer/modemmodel.h"
-#include "designer/routes.h"
+#include "designer/protocol/configtransfer.h"
+#include "designer/model/modemmodel.h"
+#include "designer/protocol/routes.h"
 #include "serial/comm95.h"
 #include "support/answerer.h"
 #include "support/pty.h"

@@ -1,6 +1,6 @@
 // Route arrows as a recording painter sees them: the curve and both heads in
 // the four cases, and the scaling and margin that printing uses.
-#include "designer/routedrawing.h"
+#include "designer/board/routedrawing.h"
 #include "support/recordingpainter.h"
 
 #include <QPainter>

@@ -1,10 +1,10 @@
 // Definition files against fixtures written by tests/data/kmf/make_fixtures.sh:
 // the catalogue, the parameter walk, the type information with its cache, and
 // the checksum byte for byte, computed here once more bit by bit.
-#include "designer/kmfbuilder.h"
-#include "designer/kmffile.h"
-#include "designer/modemmodel.h"
-#include "designer/modemtypes.h"
+#include "designer/files/kmfbuilder.h"
+#include "designer/model/kmffile.h"
+#include "designer/model/modemmodel.h"
+#include "designer/model/modemtypes.h"
 #include "platform/ini.h"
 #include "serial/crc16.h"
 #include "support/answerer.h"

@@ -1,8 +1,8 @@
 // The definition-file builder against inputs and expected files that
 // tests/data/builder/make_fixtures.py writes byte by byte, and damaged
 // inputs, which must be refused with the old file left as it was.
-#include "designer/kmfbuilder.h"
-#include "designer/kmffile.h"
+#include "designer/files/kmfbuilder.h"
+#include "designer/model/kmffile.h"
 #include "platform/ini.h"
 #include "support/fifoguard.h"
 #include "support/testfiles.h"

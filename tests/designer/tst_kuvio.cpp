@@ -1,7 +1,7 @@
 // The modem figure on a plain parent widget: its two controls, their places,
 // the bitmaps with their transparent colour, and the model behind them.
-#include "designer/kuvio.h"
-#include "designer/modemmodel.h"
+#include "designer/board/kuvio.h"
+#include "designer/model/modemmodel.h"
 
 #include <QBitmap>
 #include <QImage>

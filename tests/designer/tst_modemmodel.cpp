@@ -1,6 +1,6 @@
 // The network model without windows: parameter lists, addresses and route
 // texts, and the edits of the network (delete, copy, connect, master).
-#include "designer/modemmodel.h"
+#include "designer/model/modemmodel.h"
 
 #include <QtTest>
 

@@ -4,11 +4,11 @@
 // modem over a pseudo-terminal, answers going through the transfer's
 // receiver as on the board.
 #include "configmodemsim.h"
-#include "designer/configframe.h"
-#include "designer/configtransfer.h"
-#include "designer/modemmodel.h"
-#include "designer/nettest.h"
-#include "designer/routes.h"
+#include "designer/protocol/configframe.h"
+#include "designer/protocol/configtransfer.h"
+#include "designer/model/modemmodel.h"
+#include "designer/protocol/nettest.h"
+#include "designer/protocol/routes.h"
 #include "serial/comm95.h"
 #include "support/answerer.h"
 #include "support/pty.h"

@@ -2,10 +2,10 @@
 // definition files of tests/data/props (make_fixtures.py): the controls each
 // level makes, shows and lets the user edit, their places, received values in
 // red, OK and Cancel, the address box, text limits, and that nothing is cut.
-#include "designer/kuvacanvas.h"
-#include "designer/kuvio.h"
-#include "designer/ominaisuus.h"
-#include "designer/piirtopohja.h"
+#include "designer/board/kuvacanvas.h"
+#include "designer/board/kuvio.h"
+#include "designer/dialogs/ominaisuus.h"
+#include "designer/board/piirtopohja.h"
 #include "platform/codepage.h"
 #include "support/answerer.h"
 #include "support/testfiles.h"

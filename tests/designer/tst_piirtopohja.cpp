@@ -4,12 +4,12 @@
 // Mouse events go through the window system, so they land on the widget under
 // the pointer and a pressed button holds the mouse, as with a real mouse.
 #define QTEST_QPA_MOUSE_HANDLING
-#include "designer/kuvacanvas.h"
-#include "designer/kuvio.h"
-#include "designer/ominaisuus.h"
-#include "designer/piirtopohja.h"
-#include "designer/prj_ominaisuus.h"
-#include "designer/suoja.h"
+#include "designer/board/kuvacanvas.h"
+#include "designer/board/kuvio.h"
+#include "designer/dialogs/ominaisuus.h"
+#include "designer/board/piirtopohja.h"
+#include "designer/dialogs/prj_ominaisuus.h"
+#include "designer/dialogs/suoja.h"
 #include "shell/pohja.h"
 #include "support/answerer.h"
 #include "support/recordingpainter.h"

@@ -1,10 +1,10 @@
 // The drawing board's file commands offscreen: Open, Save, Save as and the
 // save step of "Save changes ??", Load and Save of a modem's values, a
 // type's starting values, and the recent-file lists in the File menu.
-#include "designer/kuvio.h"
-#include "designer/piirtopohja.h"
-#include "designer/projectfile.h"
-#include "designer/recentfiles.h"
+#include "designer/board/kuvio.h"
+#include "designer/board/piirtopohja.h"
+#include "designer/files/projectfile.h"
+#include "designer/files/recentfiles.h"
 #include "platform/ini.h"
 #include "support/answerer.h"
 #include "support/fifoguard.h"

@@ -2,8 +2,8 @@
 // record: creation and caption, the protocol rules as the user changes the
 // protocol, a read that keeps offset and length, OK and Cancel, the mobile
 // routes rule, the text limits, and that no control is cut.
-#include "designer/piirtopohja.h"
-#include "designer/prj_ominaisuus.h"
+#include "designer/board/piirtopohja.h"
+#include "designer/dialogs/prj_ominaisuus.h"
 #include "support/answerer.h"
 #include "support/formfit.h"
 #include "ui_kuva.h"

@@ -1,8 +1,8 @@
 // Project (kpf) and single-modem (kof) files against fixtures that
 // tests/data/files/make_fixtures.py writes byte by byte from the layout.
-#include "designer/modemmodel.h"
-#include "designer/modemrecord.h"
-#include "designer/projectfile.h"
+#include "designer/model/modemmodel.h"
+#include "designer/files/modemrecord.h"
+#include "designer/files/projectfile.h"
 #include "support/fifoguard.h"
 #include "support/testfiles.h"
 

@@ -1,7 +1,7 @@
 // The project's shared values without a window: the project block in and out,
 // the protocol rules, terminal addresses as numbers and the text limits.
-#include "designer/modemmodel.h"
-#include "designer/projectrecord.h"
+#include "designer/model/modemmodel.h"
+#include "designer/model/projectrecord.h"
 #include "support/testfiles.h"
 
 #include <QBuffer>

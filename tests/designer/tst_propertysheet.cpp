@@ -2,8 +2,8 @@
 // definition files written by tests/data/props/make_fixtures.py: visibility
 // and editability by level and mode, values as the controls read them, the
 // rows the property table and printouts list, and storing into a modem.
-#include "designer/modemmodel.h"
-#include "designer/propertysheet.h"
+#include "designer/model/modemmodel.h"
+#include "designer/model/propertysheet.h"
 #include "support/testfiles.h"
 
 #include <QtTest>

@@ -1,8 +1,8 @@
 // The property table's contents without its window: tables by type in list
 // order, the export and copy texts byte for byte, saving through a temporary
 // file, and the tiling of a table over printed pages.
-#include "designer/modemmodel.h"
-#include "designer/propertytable.h"
+#include "designer/model/modemmodel.h"
+#include "designer/files/propertytable.h"
 #include "support/testfiles.h"
 
 #include <QDir>

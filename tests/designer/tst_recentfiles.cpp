@@ -1,6 +1,6 @@
 // The recent-file lists: their order, what reaches the program ini file, and
 // names that a caption would garble.
-#include "designer/recentfiles.h"
+#include "designer/files/recentfiles.h"
 #include "platform/ini.h"
 #include "support/testfiles.h"
 

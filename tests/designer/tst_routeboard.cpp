@@ -1,9 +1,9 @@
 // The board's route commands offscreen: Show route from the modem popup and
 // the Modem menu, the route table under the figure, its popup caption, and
 // the red mark of a changed table.
-#include "designer/configframe.h"
-#include "designer/kuvio.h"
-#include "designer/piirtopohja.h"
+#include "designer/protocol/configframe.h"
+#include "designer/board/kuvio.h"
+#include "designer/board/piirtopohja.h"
 #include "support/answerer.h"
 #include "ui_kuva.h"
 

@@ -1,8 +1,8 @@
 // Route computation over the plain model: source route texts, virtual route
 // tables with their identifiers, errors, change marks, circles of parents,
 // and Show route.
-#include "designer/modemmodel.h"
-#include "designer/routes.h"
+#include "designer/model/modemmodel.h"
+#include "designer/protocol/routes.h"
 #include "support/answerer.h"
 
 #include <QtTest>

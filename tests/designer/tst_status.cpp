@@ -1,6 +1,6 @@
 // The status popup: its form, the lines of ShowStatus in its three modes,
 // where it shows, and the hide timer.
-#include "designer/status.h"
+#include "designer/board/status.h"
 
 #include <QMainWindow>
 #include <QPlainTextEdit>

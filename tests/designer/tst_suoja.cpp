@@ -1,9 +1,9 @@
 // The security level dialog offscreen: the levels offered in and outside
 // factory mode, the password paths against hashed installation settings,
 // Cancel, the level in force on opening, and that no control is cut.
-#include "designer/ominaisuus.h"
-#include "designer/piirtopohja.h"
-#include "designer/suoja.h"
+#include "designer/dialogs/ominaisuus.h"
+#include "designer/board/piirtopohja.h"
+#include "designer/dialogs/suoja.h"
 #include "support/answerer.h"
 #include "support/formfit.h"
 #include "support/recordinghost.h"

@@ -1,9 +1,9 @@
 // Answers that the configuration transfer must not take at face value, fed
 // straight into the plain class: damaged or short answers, values that do
 // not fit the modem's parameter list, and stale bytes on the line.
-#include "designer/configframe.h"
-#include "designer/configtransfer.h"
-#include "designer/modemmodel.h"
+#include "designer/protocol/configframe.h"
+#include "designer/protocol/configtransfer.h"
+#include "designer/model/modemmodel.h"
 #include "support/answerer.h"
 
 #include <QElapsedTimer>

@@ -3,12 +3,12 @@
 // large as its text needs), no control lies outside its window, and the
 // whole window can be seen (CTest runs this on a 1280x1024 and on a 1024x768
 // screen). A new form joins the table in forms_data().
-#include "designer/arvotaulu.h"
-#include "designer/ominaisuus.h"
-#include "designer/piirtopohja.h"
-#include "designer/prj_ominaisuus.h"
-#include "designer/status.h"
-#include "designer/suoja.h"
+#include "designer/dialogs/arvotaulu.h"
+#include "designer/dialogs/ominaisuus.h"
+#include "designer/board/piirtopohja.h"
+#include "designer/dialogs/prj_ominaisuus.h"
+#include "designer/board/status.h"
+#include "designer/dialogs/suoja.h"
 #include "flash/flash.h"
 #include "flash/mulflash.h"
 #include "serial/comm95.h"

@@ -1,8 +1,8 @@
 // The main window's tool bar, menus, menu merging of MDI children, exit path,
 // tool-button protocol and about box.
-#include "designer/kuvacanvas.h"
-#include "designer/kuvio.h"
-#include "designer/piirtopohja.h"
+#include "designer/board/kuvacanvas.h"
+#include "designer/board/kuvio.h"
+#include "designer/board/piirtopohja.h"
 #include "ui_kuva.h"
 #include "shell/about.h"
 #include "host/mdichild.h"

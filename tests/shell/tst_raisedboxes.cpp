@@ -2,12 +2,12 @@
 // whose window they belong to and stay above, and where the keyboard goes
 // once they close.
 #define QTEST_QPA_MOUSE_HANDLING
-#include "designer/kuvacanvas.h"
-#include "designer/kuvio.h"
-#include "designer/ominaisuus.h"
-#include "designer/piirtopohja.h"
-#include "designer/prj_ominaisuus.h"
-#include "designer/suoja.h"
+#include "designer/board/kuvacanvas.h"
+#include "designer/board/kuvio.h"
+#include "designer/dialogs/ominaisuus.h"
+#include "designer/board/piirtopohja.h"
+#include "designer/dialogs/prj_ominaisuus.h"
+#include "designer/dialogs/suoja.h"
 #include "shell/pohja.h"
 #include "support/boxwatch.h"
 #include "ui_kuva.h"
