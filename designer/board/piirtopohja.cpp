@@ -53,6 +53,13 @@ Tpiirtopohja::Tpiirtopohja(bool singleMode, QWidget* parent)
     if (SingleMode)
         setWindowTitle(kSingleCaption);
     ConnectCommands();
+    // A modem written by its properties: its figure shows the new name and
+    // the board the network as it now stands.
+    connect(&Events(), &NetworkEvents::ModemEdited, this, [this](Modem* modem) {
+        if (TKuvio* figure = FigureOf(modem))
+            figure->SetName(modem->Name);
+        DrawNetwork();
+    });
     piirtopohja = this;
     PostMessage(this, WM_KUVA_CREATEFORMS);
     FormCreate();
@@ -159,6 +166,17 @@ QScrollArea* Tpiirtopohja::Scroller() const
     return ui->scroller;
 }
 
+int Tpiirtopohja::ViewHeight() const
+{
+    return ui->scroller->height();
+}
+
+void Tpiirtopohja::OpenProperties(Modem* modem)
+{
+    CurrentModem = modem;
+    Ominaisuudet2Click();
+}
+
 QMenu* Tpiirtopohja::BoardPopup() const
 {
     return ui->PopupMenu1;
@@ -216,9 +234,11 @@ void Tpiirtopohja::CreateCompanionForms()
 {
     // Owned by the board rather than the application, so that no dialog
     // outlives the board whose modems it points at.
-    prj_ominaisuus = new Tprj_ominaisuus(this);
-    ominaisuus = new Tominaisuus(this);
-    suoja = new Tsuoja(this);
+    ModemNetwork* model = this;
+    BoardView* view = this;
+    prj_ominaisuus = new Tprj_ominaisuus(model, view);
+    ominaisuus = new Tominaisuus(model, &Types, view);
+    suoja = new Tsuoja(model, view);
     companions_[0] = prj_ominaisuus.data();
     companions_[1] = ominaisuus.data();
     companions_[2] = suoja.data();

@@ -8,6 +8,7 @@
 // Coordinates: board positions are those of the canvas, that is with the
 // board scrolled to its origin, whatever the scroll bars show. Models, files
 // and the mouse handlers all use them.
+#include "designer/board/boardview.h"
 #include "designer/model/modemmodel.h"
 #include "designer/model/modemtypes.h"
 #include "designer/protocol/nettest.h"
@@ -36,7 +37,7 @@ namespace Ui
 class Tpiirtopohja;
 }
 
-class Tpiirtopohja : public QMainWindow, public MdiChild, public ModemNetwork
+class Tpiirtopohja : public QMainWindow, public MdiChild, public ModemNetwork, public BoardView
 {
     Q_OBJECT
 
@@ -60,17 +61,24 @@ public:
     Modem* MakeModem(int x, int y);
     // PropertyVisible of the model with the main window's factory mode.
     bool PropertyVisible(int mask) const;
-    bool FactoryMode() const;
+    bool FactoryMode() const override;
     // The model's mobile-route mode, which "&Mobile routes" shows checked.
     bool MobileRoutesMode() const;
     // Sets the mode and the item's check mark; draws nothing.
     void SetMobileRoutes(bool on);
     // "&Mobile routes" enabled (source routing) or disabled; uncheck also
     // turns a disabled mode off and redraws the board.
-    void SetMobileRoutesAllowed(bool allowed, bool uncheck);
+    void SetMobileRoutesAllowed(bool allowed, bool uncheck) override;
     // A new project's name: the file name is name + ".kpf" (not yet chosen
     // by the user, so the next Save asks), and the caption names both.
-    void SetProjectName(const QByteArray& name);
+    void SetProjectName(const QByteArray& name) override;
+    // What else the dialogs ask of the board's window (BoardView).
+    void SetCaption(const QString& caption) override { setWindowTitle(caption); }
+    void OpenProperties(Modem* modem) override;
+    QFont BoardFont() const override { return font(); }
+    int ViewHeight() const override;
+    QRect WindowFrame() const override { return window()->frameGeometry(); }
+    void Maximize() override;
 
     // --- the question about unsaved changes and the board's commands
     // With unsaved changes asks "Save changes ??"; false on Cancel (and when

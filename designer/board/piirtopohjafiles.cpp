@@ -2,12 +2,10 @@
 // modems, Load and Save of one modem's values, a type's starting values, and
 // the recent-file lists. The formats are ProjectFile and ModemRecord; here
 // they meet the dialogs, the captions and the menus.
-#include "designer/dialogs/arvotaulu.h"
 #include "designer/model/kmffile.h"
 #include "designer/board/kuvio.h"
 #include "designer/files/modemrecord.h"
 #include "designer/board/piirtopohja.h"
-#include "designer/dialogs/prj_ominaisuus.h"
 #include "designer/files/projectfile.h"
 #include "designer/files/recentfiles.h"
 #include "host/filedialog.h"
@@ -187,10 +185,7 @@ void Tpiirtopohja::AdoptFile(ModemNetwork& parsed, const QString& fileName, bool
     Modified = RoutesComputed = false;
     RoutesStale = true;
     DrawNetwork();
-    if (prj_ominaisuus && prj_ominaisuus->isVisible())
-        prj_ominaisuus->ShowRecord();
-    if (arvotaulu)
-        arvotaulu->RebuildTables();
+    emit Events().FileRead();
 }
 
 bool Tpiirtopohja::LoadFromFile(const QString& fileName, bool resetCounter)

@@ -9,11 +9,17 @@ void Tpiirtopohja::Arvotaulu1Click()
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->showNormal();
     if (!arvotaulu)
-        new Tarvotaulu(this);
+        new Tarvotaulu(this, &Types, this);
     QWidget* shown = arvotaulu->parentWidget() ? arvotaulu->parentWidget() : arvotaulu.data();
     shown->show();
     shown->raise();
     arvotaulu->show();
+}
+
+void Tpiirtopohja::Maximize()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->showMaximized();
 }
 
 void Tpiirtopohja::CloseTable()

@@ -1,8 +1,9 @@
 #include "designer/dialogs/arvotaulu.h"
 
 #include "designer/board/boardprint.h"
-#include "designer/board/piirtopohja.h"
+#include "designer/board/boardview.h"
 #include "designer/board/printchoice.h"
+#include "designer/model/modemtypes.h"
 #include "platform/codepage.h"
 #include "platform/message.h"
 #include "platform/settings.h"
@@ -25,8 +26,9 @@
 
 QPointer<Tarvotaulu> arvotaulu;
 
-Tarvotaulu::Tarvotaulu(Tpiirtopohja* board, QWidget* parent)
-    : QMainWindow(parent), ui(new Ui::Tarvotaulu), board_(board)
+Tarvotaulu::Tarvotaulu(ModemNetwork* network, ModemTypes* types, BoardView* view,
+                       QWidget* parent)
+    : QMainWindow(parent), ui(new Ui::Tarvotaulu), network_(network), types_(types), view_(view)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -42,6 +44,11 @@ Tarvotaulu::Tarvotaulu(Tpiirtopohja* board, QWidget* parent)
     addAction(ui->Copy1);
     for (QMenu* m : {ui->File1, ui->Edit1})
         m->menuAction()->setStatusTip(m->statusTip());
+    if (network) {
+        connect(&network->Events(), &NetworkEvents::ModemEdited, this,
+                &Tarvotaulu::RebuildTables);
+        connect(&network->Events(), &NetworkEvents::FileRead, this, &Tarvotaulu::RebuildTables);
+    }
     BuildTables();
     if (Host() && !parent) {
         menuBar()->hide(); // the main window shows these menus
@@ -74,12 +81,14 @@ void Tarvotaulu::BuildTables()
 {
     tables_.clear();
     ui->valilehdet->setVisible(false);
-    if (!board_ || !board_->Modems)
+    ModemNetwork* n = network_.get();
+    if (!n || !n->Modems || !types_)
         return;
     PropertySheet sheet;
-    Tpiirtopohja* b = board_;
-    tables_ = BuildPropertyTables(*b, [b, &sheet](const Modem& m) {
-        sheet.Prepare(m, b->Types.Folders(), b->SecurityLevel, b->SingleMode, b->FactoryMode());
+    const QStringList folders = types_->Folders();
+    const bool factory = View() && View()->FactoryMode();
+    tables_ = BuildPropertyTables(*n, [n, &sheet, &folders, factory](const Modem& m) {
+        sheet.Prepare(m, folders, n->SecurityLevel, n->SingleMode, factory);
         return sheet.Rows();
     });
     for (const PropertyTable& t : std::as_const(tables_)) {
@@ -113,7 +122,7 @@ QTableWidget* Tarvotaulu::MakeGrid(const PropertyTable& table)
     // table's font, labels with an "i" after them in the board's font; and
     // never less than the cell needs, so nothing is cut.
     const QFontMetrics own(font());
-    const QFontMetrics boardFont(board_ ? board_->font() : font());
+    const QFontMetrics boardFont(View() ? View()->BoardFont() : font());
     for (int c = 0; c < table.ColumnCount(); ++c) {
         grid->resizeColumnToContents(c);
         int width = std::max(grid->horizontalHeader()->defaultSectionSize(), grid->columnWidth(c));
@@ -203,16 +212,15 @@ void Tarvotaulu::GridDblClick(int row, int column)
 {
     Q_UNUSED(row);
     const int k = ui->valilehdet->currentIndex();
-    if (column < 1 || k < 0 || k >= tables_.size() || !board_)
+    if (column < 1 || k < 0 || k >= tables_.size() || !View())
         return;
     bool ok = false;
     const uint address = tables_[k].Cell(2, column).trimmed().toUInt(&ok);
     if (!ok)
         return;
-    for (Modem* m : board_->ModemList())
+    for (Modem* m : network_->ModemList())
         if (m->ModemAddress == address) {
-            board_->CurrentModem = m;
-            board_->Ominaisuudet2Click();
+            View()->OpenProperties(m);
             return;
         }
 }
@@ -236,9 +244,8 @@ void Tarvotaulu::closeEvent(QCloseEvent* e)
     e->accept();
     if (arvotaulu == this)
         arvotaulu = nullptr;
-    if (board_)
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(board_->parentWidget()))
-            sub->showMaximized();
+    if (BoardView* view = View())
+        view->Maximize();
 }
 
 // ------------------------------------------------------------- printing
@@ -261,9 +268,9 @@ QByteArray Tarvotaulu::Header(int tab, int page, bool firstPage) const
 {
     const QByteArray type =
         "Modem type " + tables_[tab].Caption + " page " + QByteArray::number(page);
-    if (!board_ || board_->SingleMode)
+    if (!network_ || network_->SingleMode)
         return type;
-    const QByteArray name = board_->Project.Name;
+    const QByteArray name = network_->Project.Name;
     return firstPage ? "Project: " + name + " " + type : name + " " + type;
 }
 

@@ -6,15 +6,17 @@
 // from BuildPropertyTables; this window only shows, copies, saves and prints
 // them. An MDI child of the main window; at most one at a time (arvotaulu).
 #include "designer/files/propertytable.h"
+#include "designer/model/modemmodel.h"
 #include "host/mdichild.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
 
+class BoardView;
+class ModemTypes;
 class QPrinter;
 class QTableWidget;
-class Tpiirtopohja;
 enum class PrintResult;
 namespace Ui
 {
@@ -26,14 +28,19 @@ class Tarvotaulu : public QMainWindow, public MdiChild
     Q_OBJECT
 
 public:
-    // Builds the tables of board's modems; deletes itself when closed. With a
+    // Builds the tables of network's modems with the definition files of
+    // types, and builds them again when the network tells that a modem was
+    // edited or a file read; view opens a modem's properties, gives the font
+    // of the labels and is maximised when the table closes. types and view are
+    // used only while the network stands. Deletes itself when closed. With a
     // main window and no parent it opens as one of its MDI children.
-    explicit Tarvotaulu(Tpiirtopohja* board, QWidget* parent = nullptr);
+    Tarvotaulu(ModemNetwork* network, ModemTypes* types, BoardView* view,
+               QWidget* parent = nullptr);
     ~Tarvotaulu() override;
 
     QList<QMenu*> MergedMenus() const override;
 
-    // Destroys every grid and builds the tables again from the board.
+    // Destroys every grid and builds the tables again from the network.
     void RebuildTables();
     // The grid of tab k, and the number of tabs.
     QTableWidget* Grid(int k) const;
@@ -58,7 +65,7 @@ public:
     void Copy1Click();
     void Selectall1Click();
     // A double-click on a modem's column opens its modem in the properties
-    // dialog: the first modem of the board whose address is the column's
+    // dialog: the first modem of the network whose address is the column's
     // "Modem address:" cell.
     void GridDblClick(int row, int column);
 
@@ -73,7 +80,11 @@ private:
     QByteArray Header(int tab, int page, bool firstPage) const;
 
     std::unique_ptr<Ui::Tarvotaulu> ui;
-    QPointer<Tpiirtopohja> board_;
+    BoardView* View() const { return network_ ? view_ : nullptr; }
+
+    NetworkRef network_;
+    ModemTypes* types_;
+    BoardView* view_;
     QList<PropertyTable> tables_;
 };
 

@@ -1,9 +1,7 @@
 #include "designer/dialogs/ominaisuus.h"
 
-#include "designer/dialogs/arvotaulu.h"
-#include "designer/board/kuvio.h"
-#include "designer/model/modemmodel.h"
-#include "designer/board/piirtopohja.h"
+#include "designer/board/boardview.h"
+#include "designer/model/modemtypes.h"
 #include "platform/codepage.h"
 #include "platform/ini.h"
 #include "platform/message.h"
@@ -64,8 +62,9 @@ QSize Grown(QWidget* w, int minWidth, int minHeight)
 }
 } // namespace
 
-Tominaisuus::Tominaisuus(Tpiirtopohja* board, QWidget* parent)
-    : QDialog(parent), ui(new Ui::Tominaisuus), board_(board)
+Tominaisuus::Tominaisuus(ModemNetwork* network, ModemTypes* types, BoardView* view,
+                         QWidget* parent)
+    : QDialog(parent), ui(new Ui::Tominaisuus), network_(network), types_(types), view_(view)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
@@ -94,17 +93,17 @@ Tominaisuus::~Tominaisuus() = default;
 
 int Tominaisuus::SecurityLevel() const
 {
-    return board_ ? board_->SecurityLevel : 0;
+    return network_ ? network_->SecurityLevel : 0;
 }
 
 bool Tominaisuus::SingleMode() const
 {
-    return board_ && board_->SingleMode;
+    return network_ && network_->SingleMode;
 }
 
 bool Tominaisuus::FactoryMode() const
 {
-    return board_ && board_->FactoryMode();
+    return View() && View()->FactoryMode();
 }
 
 // ------------------------------------------------------------ showing
@@ -134,8 +133,8 @@ void Tominaisuus::PrepareControls(bool checkFile)
     const bool typeChanged = sheet_.BuiltFor != Modem->DefinitionFileName();
     sheet_.TypeChanged = typeChanged;
     if (typeChanged || sheet_.BuiltLevel != char('0' + SecurityLevel())) {
-        if (checkFile && board_)
-            board_->CheckTypeFileCrc(Modem);
+        if (checkFile && Types())
+            Types()->CheckTypeFileCrc(*Modem, FactoryMode());
         BuildControls();
         sheet_.TypeChanged = typeChanged;
     }
@@ -216,7 +215,7 @@ void Tominaisuus::BuildControls()
     ui->valiviiva->hide();
     SetReadOnlyLook(ui->nimi, SingleMode());
     QList<KmfParameter> parameters;
-    const QString path = board_ ? board_->Types.DefinitionPath(*Modem) : QString();
+    const QString path = Types() ? Types()->DefinitionPath(*Modem) : QString();
     if (!path.isEmpty())
         parameters = ReadKmfParameters(IniFile(path));
     sheet_.Build(parameters, SecurityLevel(), SingleMode(), FactoryMode());
@@ -342,8 +341,8 @@ void Tominaisuus::SizeWindow()
     const QSize content = ui->sisalto->minimumSize();
     int limit = QGuiApplication::primaryScreen()->availableGeometry().height() - 40;
     int boardHeight = limit;
-    if (board_) {
-        boardHeight = board_->Scroller()->height();
+    if (View()) {
+        boardHeight = View()->ViewHeight();
         limit = std::min(limit, boardHeight - 5);
     }
     int h = content.height();
@@ -354,8 +353,8 @@ void Tominaisuus::SizeWindow()
     }
     const bool hidden = !isVisible();
     resize(std::max(w, 310), h);
-    if (hidden && board_) {
-        const QRect main = board_->window()->frameGeometry();
+    if (hidden && View()) {
+        const QRect main = View()->WindowFrame();
         move(main.left() + 5, std::abs(boardHeight - h) / 2 + main.top() + 32);
     }
 }
@@ -493,7 +492,7 @@ void Tominaisuus::GuardText(QLineEdit* edit, int maxBytes)
 
 void Tominaisuus::no_addressClick()
 {
-    if (Modem && board_ && Modem == board_->Master) {
+    if (Modem && network_ && Modem == network_->Master) {
         // The master always has a terminal address.
         ui->no_address->setChecked(false);
     } else {
@@ -513,10 +512,7 @@ void Tominaisuus::okClick()
         return;
     }
     ReadControls();
-    if (TKuvio* figure = board_ ? board_->FigureOf(Modem) : nullptr)
-        figure->SetName(sheet_.Name);
-    else
-        Modem->Name = sheet_.Name;
+    Modem->Name = sheet_.Name;
     Modem->NoAddress = ui->no_address->isChecked();
     Modem->TerminalAddress = sheet_.TerminalAddress;
     bool ok = false;
@@ -527,15 +523,15 @@ void Tominaisuus::okClick()
         SetTextColour(c.control, QGuiApplication::palette().color(QPalette::Text));
     Modem->IsNew = false;
     hide();
-    if (board_) {
-        board_->Modified = true;
-        if (addressEdited_)
-            board_->RoutesStale = true;
-        board_->DrawNetwork();
-    }
+    const bool addressEdited = addressEdited_;
     addressEdited_ = false;
-    if (arvotaulu)
-        arvotaulu->RebuildTables();
+    if (ModemNetwork* network = network_.get()) {
+        network->Modified = true;
+        if (addressEdited)
+            network->RoutesStale = true;
+        // The board shows the name and redraws, an open table rebuilds.
+        emit network->Events().ModemEdited(Modem);
+    }
 }
 
 void Tominaisuus::poisClick()

@@ -4,6 +4,7 @@
 // Its parameter controls are made at run time from the modem type's
 // definition file, one per record of its PropertySheet; OK writes them back
 // into the modem the dialog was built for. Main thread only.
+#include "designer/model/modemmodel.h"
 #include "designer/model/propertysheet.h"
 #include "host/messagepresenter.h"
 
@@ -12,10 +13,10 @@
 #include <memory>
 #include <vector>
 
-class Modem;
+class BoardView;
+class ModemTypes;
 class QLabel;
 class QLineEdit;
-class Tpiirtopohja;
 namespace Ui
 {
 class Tominaisuus;
@@ -26,10 +27,13 @@ class Tominaisuus : public QDialog
     Q_OBJECT
 
 public:
-    // board gives the level, the mode, the folder of the definition files and
-    // the place on the screen; it may be null (the dialog then shows the
-    // modem at level 0 in project mode, placed by the window system).
-    explicit Tominaisuus(Tpiirtopohja* board, QWidget* parent = nullptr);
+    // network gives the level, the mode and the master and hears what OK
+    // wrote; types the definition files; view the factory mode and the place
+    // on the screen. Without a network the dialog shows the modem at level 0
+    // in project mode, placed by the window system; types and view are used
+    // only while the network stands.
+    Tominaisuus(ModemNetwork* network, ModemTypes* types, BoardView* view,
+                QWidget* parent = nullptr);
     ~Tominaisuus() override;
 
     // Points the dialog at modem and shows it: rebuilds the controls when the
@@ -97,9 +101,13 @@ private:
     int SecurityLevel() const;
     bool SingleMode() const;
     bool FactoryMode() const;
+    ModemTypes* Types() const { return network_ ? types_ : nullptr; }
+    BoardView* View() const { return network_ ? view_ : nullptr; }
 
     std::unique_ptr<Ui::Tominaisuus> ui;
-    QPointer<Tpiirtopohja> board_;
+    NetworkRef network_;
+    ModemTypes* types_;
+    BoardView* view_;
     PropertySheet sheet_;
     std::vector<ControlRecord> controls_;
     int receiveCursor_ = -1; // the record the last received value went to

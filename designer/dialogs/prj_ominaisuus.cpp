@@ -1,6 +1,6 @@
 #include "designer/dialogs/prj_ominaisuus.h"
 
-#include "designer/board/piirtopohja.h"
+#include "designer/board/boardview.h"
 #include "platform/codepage.h"
 #include "platform/message.h"
 #include "ui_prj_omi.h"
@@ -10,8 +10,8 @@
 
 QPointer<Tprj_ominaisuus> prj_ominaisuus;
 
-Tprj_ominaisuus::Tprj_ominaisuus(Tpiirtopohja* board, QWidget* parent)
-    : QDialog(parent), ui(new Ui::Tprj_ominaisuus), board_(board)
+Tprj_ominaisuus::Tprj_ominaisuus(ModemNetwork* network, BoardView* view, QWidget* parent)
+    : QDialog(parent), ui(new Ui::Tprj_ominaisuus), network_(network), view_(view)
 {
     ui->setupUi(this);
     // A dialog border without border icons, always on top.
@@ -36,6 +36,12 @@ Tprj_ominaisuus::Tprj_ominaisuus(Tpiirtopohja* board, QWidget* parent)
             [this] { TextEdited(ui->netid, Record().NetworkId, ProjectRecord::NetworkIdLimit); });
     connect(ui->OKBtn, &QPushButton::clicked, this, &Tprj_ominaisuus::OKBtnClick);
     connect(ui->CancelBtn, &QPushButton::clicked, this, &Tprj_ominaisuus::CancelBtnClick);
+    // A file read while the dialog is open shows the file's project.
+    if (network)
+        connect(&network->Events(), &NetworkEvents::FileRead, this, [this] {
+            if (isVisible())
+                ShowRecord();
+        });
 
     // FormCreate: the first protocol, no new project, the board's caption.
     Record().SetProtocolIndex(ProjectRecord::UserDefined);
@@ -50,7 +56,7 @@ Tprj_ominaisuus::~Tprj_ominaisuus() = default;
 
 ProjectRecord& Tprj_ominaisuus::Record() const
 {
-    return board_ ? board_->Project : const_cast<ProjectRecord&>(own_);
+    return network_ ? network_->Project : const_cast<ProjectRecord&>(own_);
 }
 
 bool Tprj_ominaisuus::IsVirtualRouting() const
@@ -65,8 +71,8 @@ AddressValue Tprj_ominaisuus::AddressToInt(const QByteArray& text) const
 
 void Tprj_ominaisuus::UpdateBoardCaption()
 {
-    if (board_ && !board_->SingleMode)
-        board_->setWindowTitle(QStringLiteral("Project: ") + FromCp1252(Record().Name));
+    if (View() && !network_->SingleMode)
+        View()->SetCaption(QStringLiteral("Project: ") + FromCp1252(Record().Name));
 }
 
 void Tprj_ominaisuus::SaveToStream(QIODevice& out) const
@@ -79,10 +85,10 @@ bool Tprj_ominaisuus::LoadFromStream(QIODevice& in, const QByteArray& fileName)
     if (!Record().LoadFromStream(in))
         return false;
     ShowRecord();
-    if (board_) {
-        board_->setWindowTitle(QStringLiteral("Project: ") + FromCp1252(Record().Name) +
-                               QStringLiteral(" | file: ") + FromCp1252(fileName));
-        board_->SetMobileRoutesAllowed(!IsVirtualRouting(), false);
+    if (BoardView* view = View()) {
+        view->SetCaption(QStringLiteral("Project: ") + FromCp1252(Record().Name) +
+                         QStringLiteral(" | file: ") + FromCp1252(fileName));
+        view->SetMobileRoutesAllowed(!IsVirtualRouting(), false);
     }
     return true;
 }
@@ -130,11 +136,12 @@ void Tprj_ominaisuus::showEvent(QShowEvent* e)
 void Tprj_ominaisuus::OKBtnClick()
 {
     UpdateBoardCaption();
-    if (board_) {
-        board_->Modified = true;
+    if (network_)
+        network_->Modified = true;
+    if (BoardView* view = View()) {
         if (NewProject)
-            board_->SetProjectName(Record().Name);
-        board_->SetMobileRoutesAllowed(!IsVirtualRouting(), true);
+            view->SetProjectName(Record().Name);
+        view->SetMobileRoutesAllowed(!IsVirtualRouting(), true);
     }
     NewProject = false;
     hide();
@@ -154,8 +161,8 @@ void Tprj_ominaisuus::reject()
 void Tprj_ominaisuus::RoutingTypeClick(int index)
 {
     Record().RoutingType = index;
-    if (board_)
-        board_->RoutesStale = true;
+    if (network_)
+        network_->RoutesStale = true;
 }
 
 void Tprj_ominaisuus::TextEdited(QLineEdit* edit, QByteArray& field, int limit)

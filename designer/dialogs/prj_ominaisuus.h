@@ -4,16 +4,17 @@
 // the board shows it modelessly and hides it when it closes. What the user
 // edits goes into the record at once (Cancel keeps it, as the controls did);
 // values the program puts into the controls never run the user's handlers.
+#include "designer/model/modemmodel.h"
 #include "designer/model/projectrecord.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <memory>
 
+class BoardView;
 class QButtonGroup;
 class QIODevice;
 class QLineEdit;
-class Tpiirtopohja;
 namespace Ui
 {
 class Tprj_ominaisuus;
@@ -24,8 +25,10 @@ class Tprj_ominaisuus : public QDialog
     Q_OBJECT
 
 public:
-    // board owns the record and takes the caption; it outlives the dialog.
-    explicit Tprj_ominaisuus(Tpiirtopohja* board, QWidget* parent = nullptr);
+    // network holds the record; view takes the caption and the state of
+    // "&Mobile routes" and is used only while the network stands. Without a
+    // network the dialog keeps a record of its own.
+    Tprj_ominaisuus(ModemNetwork* network, BoardView* view, QWidget* parent = nullptr);
     ~Tprj_ominaisuus() override;
 
     // Set by the board's New in project mode; the dialog's OK then names the
@@ -68,8 +71,11 @@ private:
     void TextEdited(QLineEdit* edit, QByteArray& field, int limit);
 
     std::unique_ptr<Ui::Tprj_ominaisuus> ui;
-    QPointer<Tpiirtopohja> board_;
-    ProjectRecord own_; // the record while the dialog has no board (tests)
+    BoardView* View() const { return network_ ? view_ : nullptr; }
+
+    NetworkRef network_;
+    BoardView* view_;
+    ProjectRecord own_; // the record while the dialog has no network (tests)
     QButtonGroup* hexaddress_;
     QButtonGroup* routingType_;
 };

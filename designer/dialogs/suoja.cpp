@@ -1,15 +1,15 @@
 #include "designer/dialogs/suoja.h"
 
+#include "designer/board/boardview.h"
 #include "designer/dialogs/ominaisuus.h"
-#include "designer/board/piirtopohja.h"
 #include "platform/message.h"
 #include "platform/settings.h"
 #include "ui_suojafrm.h"
 
 QPointer<Tsuoja> suoja;
 
-Tsuoja::Tsuoja(Tpiirtopohja* board, QWidget* parent)
-    : QDialog(parent), ui(new Ui::Tsuoja), board_(board)
+Tsuoja::Tsuoja(ModemNetwork* network, BoardView* view, QWidget* parent)
+    : QDialog(parent), ui(new Ui::Tsuoja), network_(network), view_(view)
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
@@ -26,12 +26,12 @@ Tsuoja::~Tsuoja() = default;
 
 int Tsuoja::Level() const
 {
-    return board_ ? board_->SecurityLevel : 0;
+    return network_ ? network_->SecurityLevel : 0;
 }
 
 bool Tsuoja::FactoryMode() const
 {
-    return board_ && board_->FactoryMode();
+    return network_ && view_ && view_->FactoryMode();
 }
 
 QRadioButton* Tsuoja::LevelButton(int level) const
@@ -116,8 +116,8 @@ void Tsuoja::okClick()
         }
     }
     ui->salasana->clear();
-    if (board_)
-        board_->SecurityLevel = level;
+    if (network_)
+        network_->SecurityLevel = level;
     if (!accepted) {
         MessageBox(QStringLiteral("Wrong password !!"), QString(), MsgButtons::Ok, MsgIcon::Warning);
         ui->salasana->setFocus();

@@ -5,14 +5,15 @@
 // and sets the board's ModemNetwork::SecurityLevel. Each drawing board makes
 // its own when it opens; the board shows it modelessly and hides it when it
 // closes.
+#include "designer/model/modemmodel.h"
 #include "host/messagepresenter.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <memory>
 
+class BoardView;
 class QRadioButton;
-class Tpiirtopohja;
 namespace Ui
 {
 class Tsuoja;
@@ -23,11 +24,12 @@ class Tsuoja : public QDialog
     Q_OBJECT
 
 public:
-    // board holds the level; it outlives the dialog.
-    explicit Tsuoja(Tpiirtopohja* board, QWidget* parent = nullptr);
+    // network holds the level; view says whether factory mode is on and is
+    // used only while the network stands.
+    Tsuoja(ModemNetwork* network, BoardView* view, QWidget* parent = nullptr);
     ~Tsuoja() override;
 
-    // The level in force (0 without a board).
+    // The level in force (0 without a network).
     int Level() const;
 
     void taso_0Click();
@@ -58,7 +60,8 @@ private:
     bool PasswordMatches(int level) const;
 
     std::unique_ptr<Ui::Tsuoja> ui;
-    QPointer<Tpiirtopohja> board_;
+    NetworkRef network_;
+    BoardView* view_;
     OwnBoxActivation ownBox_;
 };
 

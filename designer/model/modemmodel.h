@@ -12,6 +12,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
+#include <QPointer>
 #include <cstdint>
 #include <vector>
 
@@ -154,6 +156,21 @@ enum class ConnectResult {
     NeedsReplace, // the target has a parent of that kind; ask before replacing
 };
 
+// What changed in a network, for the windows that show it (the board with
+// its figures, the property table, the project properties), as Qt's model
+// classes tell their views. The code that made the change tells it here.
+class NetworkEvents : public QObject
+{
+    Q_OBJECT
+
+signals:
+    // The properties dialog wrote modem's name, addresses and parameters.
+    void ModemEdited(Modem* modem);
+    // The network took the modems (and, in project mode, the project) of a
+    // file.
+    void FileRead();
+};
+
 // The modem list and the references into it. Owns its modems.
 class ModemNetwork
 {
@@ -220,4 +237,28 @@ public:
     // sent, 9 test message, 13 transmit with factory parameters.
     bool TransferActive = false;
     int TransferPhase = 0;
+
+    // Where the network's changes are told; it goes with the network.
+    NetworkEvents& Events() { return events_; }
+
+private:
+    NetworkEvents events_;
+};
+
+// A window's reference to a network that may go before the window: null
+// once the network has gone.
+class NetworkRef
+{
+public:
+    explicit NetworkRef(ModemNetwork* network)
+        : network_(network), alive_(network ? &network->Events() : nullptr)
+    {
+    }
+    ModemNetwork* get() const { return alive_ ? network_ : nullptr; }
+    ModemNetwork* operator->() const { return get(); }
+    explicit operator bool() const { return !alive_.isNull(); }
+
+private:
+    ModemNetwork* network_;
+    QPointer<NetworkEvents> alive_;
 };

@@ -10,7 +10,9 @@
 #include "designer/board/piirtopohja.h"
 #include "designer/board/printchoice.h"
 #include "shell/pohja.h"
+#include "designer/model/modemtypes.h"
 #include "support/answerer.h"
+#include "support/recordingboardview.h"
 #include "support/environmentguard.h"
 #include "support/pty.h"
 #include "support/testfiles.h"
@@ -399,6 +401,59 @@ private slots:
                  board_->palette().color(QPalette::Base));
         board_->Modified = false;
         main.reset();
+    }
+
+    // A file read while the table is open: the table shows the file's modems.
+    void fileReadRebuildsTable()
+    {
+        Open();
+        Add("tri", "Solo");
+        const QString path = dir_.filePath("solo.kpf");
+        QVERIFY(board_->SaveToFile(path));
+        board_->ClearModems();
+        Network();
+        Tarvotaulu* t = Table();
+        QCOMPARE(t->TabCount(), 2);
+        QVERIFY(board_->LoadFromFile(path));
+        QCOMPARE(t->TabCount(), 1);
+        QCOMPARE(t->Grid(0)->item(0, 1)->text(), QStringLiteral("Solo"));
+        QCOMPARE(answers_->Texts(), QStringList());
+    }
+
+    // Without a board: the tables are the network's, the labels measured in
+    // the view's font, a double-click opens the modem through the view, the
+    // tables follow the network's events, and closing maximises the board.
+    void overTheModel()
+    {
+        ModemNetwork network;
+        ModemTypes types({dir_.path()});
+        RecordingBoardView view;
+        view.font.setPixelSize(40);
+        const auto add = [&network](const QByteArray& type, const QByteArray& name) {
+            auto* m = new Modem;
+            m->TypeFile = type;
+            m->Name = name;
+            network.Append(m);
+            m->ModemAddress = network.NextAddress();
+            return m;
+        };
+        Modem* a1 = add("px", "A1");
+        QPointer<Tarvotaulu> t = new Tarvotaulu(&network, &types, &view);
+        QCOMPARE(t->TabCount(), 1);
+        QVERIFY(t->Grid(0)->columnWidth(0) >=
+                QFontMetrics(view.font).horizontalAdvance(QStringLiteral("Terminal address:i")));
+        t->GridDblClick(4, 1);
+        QCOMPARE(view.calls, QStringList({"OpenProperties A1"}));
+
+        a1->Name = "Renamed";
+        emit network.Events().ModemEdited(a1);
+        QCOMPARE(t->Grid(0)->item(0, 1)->text(), QStringLiteral("Renamed"));
+        add("tri", "B1");
+        emit network.Events().FileRead();
+        QCOMPARE(t->TabCount(), 2);
+        t->close();
+        QCOMPARE(view.calls.last(), QStringLiteral("Maximize"));
+        QTRY_VERIFY(t.isNull());
     }
 
     void closesWithBoard()

@@ -2,7 +2,9 @@
 // texts, and the edits of the network (delete, copy, connect, master).
 #include "designer/model/modemmodel.h"
 
+#include <QPointer>
 #include <QtTest>
+#include <memory>
 
 namespace
 {
@@ -258,6 +260,22 @@ private slots:
         QCOMPARE(nodes[0].flag, uint8_t(0));
         QCOMPARE(nodes[1].flag, uint8_t(1));
         QCOMPARE(nodes[1].value, QByteArray("x"));
+    }
+
+    // A window's reference to a network goes null when the network goes,
+    // and the network's events go with it.
+    void referenceGoesWithTheNetwork()
+    {
+        auto network = std::make_unique<ModemNetwork>();
+        const NetworkRef ref(network.get());
+        const QPointer<NetworkEvents> events = &network->Events();
+        QVERIFY(bool(ref));
+        QCOMPARE(ref.get(), network.get());
+        network.reset();
+        QVERIFY(!ref);
+        QCOMPARE(ref.get(), nullptr);
+        QVERIFY(events.isNull());
+        QVERIFY(!NetworkRef(nullptr));
     }
 
     void propertyVisible()

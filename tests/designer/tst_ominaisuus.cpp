@@ -6,8 +6,10 @@
 #include "designer/board/kuvio.h"
 #include "designer/dialogs/ominaisuus.h"
 #include "designer/board/piirtopohja.h"
+#include "designer/model/modemtypes.h"
 #include "platform/codepage.h"
 #include "support/answerer.h"
+#include "support/recordingboardview.h"
 #include "support/testfiles.h"
 #include "ui_kuva.h"
 #include "ui_omi.h"
@@ -23,6 +25,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdlib>
 #include <memory>
 
 namespace
@@ -510,6 +513,56 @@ private slots:
         QVERIFY(ominaisuus->width() > 310);
         QCOMPARE(Clipped(ominaisuus), QStringList());
         QFile::remove(kmf_.filePath("big.kmf"));
+    }
+
+    // Without a board: the dialog works on the network and the types, sizes
+    // and places itself by the view, and tells the network what OK wrote,
+    // which is how the board's figure and an open table learn of it.
+    void overTheModel()
+    {
+        ModemNetwork network;
+        ModemTypes types({kmf_.path()});
+        RecordingBoardView view;
+        view.viewHeight = 200;
+        view.windowFrame = QRect(40, 30, 900, 700);
+        network.SecurityLevel = 5;
+        auto* m = new Modem;
+        m->TypeFile = "tri";
+        network.Append(m);
+        m->ModemAddress = network.NextAddress();
+        types.ReadModemTypeInfo(*m, false);
+        Modem* master = new Modem;
+        network.Append(master);
+        network.MakeMaster(master);
+        QList<Modem*> edited;
+        connect(&network.Events(), &NetworkEvents::ModemEdited, this,
+                [&edited](Modem* e) { edited << e; });
+
+        Tominaisuus d(&network, &types, &view);
+        d.ShowModem(m);
+        QCOMPARE(d.ControlCount(), 3);
+        QVERIFY(d.Control(0)->isEnabled());     // class 5 at the network's level
+        QVERIFY(!d.Control(1)->isVisible());    // single-modem mode only
+        // Placed by the window the board stands in and the board's height.
+        QCOMPARE(d.frameGeometry().topLeft(), QPoint(45, std::abs(200 - d.height()) / 2 + 62));
+        d.Form()->nimi->setText("Hill");
+        d.Form()->no_address->click();
+        d.okClick();
+        QCOMPARE(m->Name, QByteArray("Hill"));
+        QVERIFY(m->NoAddress);
+        QVERIFY(network.Modified && network.RoutesStale);
+        QCOMPARE(edited, QList<Modem*>({m}));
+
+        // The network's master keeps its address; the view's factory mode
+        // shows every parameter.
+        view.factoryMode = true;
+        network.SecurityLevel = 9;
+        master->TypeFile = "tri";
+        d.ShowModem(master);
+        d.Form()->no_address->click();
+        QVERIFY(!d.Form()->no_address->isChecked());
+        QVERIFY(d.Control(1)->isVisible() && d.Control(2)->isVisible());
+        QCOMPARE(answers_->Texts(), QStringList());
     }
 
     // Closing with the close box forgets the controls; the next show builds.

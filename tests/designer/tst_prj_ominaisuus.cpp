@@ -6,10 +6,12 @@
 #include "designer/dialogs/prj_ominaisuus.h"
 #include "support/answerer.h"
 #include "support/formfit.h"
+#include "support/recordingboardview.h"
 #include "ui_kuva.h"
 #include "ui_prj_omi.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -286,6 +288,55 @@ private slots:
         QCOMPARE(text, QByteArray(" 1F "));
         QTest::mouseClick(F()->hexaddress_0, Qt::LeftButton);
         QVERIFY(!d->AddressToInt("12a").Valid);
+    }
+
+    // A file read while the dialog is open shows the file's project in it.
+    void fileReadShowsInTheOpenDialog()
+    {
+        QTemporaryDir dir;
+        Open();
+        board_->Project.Name = "dam";
+        const QString path = dir.filePath("dam.kpf");
+        QVERIFY(board_->SaveToFile(path));
+        board_->Project.Name = "other";
+        dialog_->ShowRecord();
+        QVERIFY(dialog_->isVisible());
+        QVERIFY(board_->LoadFromFile(path));
+        QCOMPARE(F()->nimi->text(), QStringLiteral("dam"));
+        QCOMPARE(answers_->Texts(), QStringList());
+    }
+
+    // Without a board: the record is the network's, the caption and the
+    // state of "&Mobile routes" go to the view, and a file read shows in the
+    // open dialog.
+    void overTheModel()
+    {
+        ModemNetwork network;
+        RecordingBoardView view;
+        Tprj_ominaisuus d(&network, &view);
+        dialog_ = &d;
+        QCOMPARE(view.calls, QStringList({"SetCaption Project: noname"}));
+        d.NewProject = true;
+        d.show();
+        F()->nimi->clear();
+        QTest::keyClicks(F()->nimi, "plant");
+        QCOMPARE(network.Project.Name, QByteArray("plant"));
+        QTest::mouseClick(F()->RoutingType_1, Qt::LeftButton);
+        QVERIFY(network.RoutesStale);
+        F()->OKBtn->click();
+        QVERIFY(network.Modified);
+        QCOMPARE(view.calls,
+                 QStringList({"SetCaption Project: noname", "SetCaption Project: plant",
+                              "SetProjectName plant", "SetMobileRoutesAllowed 0 1"}));
+
+        d.show();
+        network.Project.Name = "dam";
+        emit network.Events().FileRead();
+        QCOMPARE(F()->nimi->text(), QStringLiteral("dam"));
+        network.SingleMode = true;
+        view.calls.clear();
+        d.UpdateBoardCaption();
+        QCOMPARE(view.calls, QStringList());
     }
 
     void singleModeBoardKeepsItsCaption()

@@ -6,6 +6,7 @@
 #include "designer/dialogs/suoja.h"
 #include "support/answerer.h"
 #include "support/formfit.h"
+#include "support/recordingboardview.h"
 #include "support/recordinghost.h"
 #include "support/testfiles.h"
 #include "ui_suojafrm.h"
@@ -184,6 +185,22 @@ private slots:
         Show();
         Choose(F()->taso_0, "");
         QVERIFY(!ominaisuus->isVisible());
+    }
+
+    // Without a board: the level is the network's, factory mode the view's.
+    void overTheModel()
+    {
+        ModemNetwork network;
+        RecordingBoardView view;
+        view.factoryMode = true;
+        Tsuoja d(&network, &view);
+        dialog_ = &d;
+        Show();
+        QVERIFY(F()->taso_9->isVisible());
+        Choose(F()->taso_9, "Factory9");
+        QCOMPARE(network.SecurityLevel, 9);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(answers_->Texts(), QStringList());
     }
 
     void openingShowsTheLevelInForce()

@@ -318,14 +318,14 @@ void TestFormsFit::forms_data()
     });
     QTest::newRow("project properties") << Opener([] {
         Pohjafrm->OpenDrawingBoard(false);
-        auto* d = new Tprj_ominaisuus(piirtopohja.data(), Pohjafrm);
+        auto* d = new Tprj_ominaisuus(piirtopohja.data(), piirtopohja.data(), Pohjafrm);
         d->setAttribute(Qt::WA_DeleteOnClose);
         d->show();
         return static_cast<QWidget*>(d);
     });
     QTest::newRow("security level") << Opener([] {
         Pohjafrm->OpenDrawingBoard(true);
-        auto* d = new Tsuoja(piirtopohja.data(), Pohjafrm);
+        auto* d = new Tsuoja(piirtopohja.data(), piirtopohja.data(), Pohjafrm);
         d->setAttribute(Qt::WA_DeleteOnClose);
         d->show();
         return static_cast<QWidget*>(d);
@@ -350,7 +350,8 @@ void TestFormsFit::forms_data()
     });
     QTest::newRow("modem properties") << Opener([] {
         Pohjafrm->OpenDrawingBoard(true);
-        auto* d = new Tominaisuus(piirtopohja.data(), Pohjafrm);
+        auto* d = new Tominaisuus(piirtopohja.data(), &piirtopohja->Types, piirtopohja.data(),
+                                 Pohjafrm);
         d->setAttribute(Qt::WA_DeleteOnClose);
         d->show();
         return static_cast<QWidget*>(d);
