@@ -26,8 +26,8 @@ public:
     virtual void SetMobileRoutesAllowed(bool allowed, bool uncheck) = 0;
     // Set by the factory-mode word on the command line.
     virtual bool FactoryMode() const = 0;
-    // The board's "&Properties" command on modem: the properties dialog
-    // shows it and takes the keyboard.
+    // The properties dialog shows modem and takes the keyboard, as after the
+    // board's "&Properties" command.
     virtual void OpenProperties(Modem* modem) = 0;
     // The font of the board, in which the property table measures its labels.
     virtual QFont BoardFont() const = 0;
