@@ -19,9 +19,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStyle>
-#include <cstdlib>
 
 QPointer<Tpiirtopohja> piirtopohja;
 
@@ -33,7 +31,8 @@ const QString kSingleCaption = QStringLiteral("Setup single modem : ");
 } // namespace
 
 Tpiirtopohja::Tpiirtopohja(bool singleMode, QWidget* parent)
-    : QMainWindow(parent), Types(DefinitionFolders()), ui(new Ui::Tpiirtopohja)
+    : QMainWindow(parent), BoardEditor(*this, *this), Types(DefinitionFolders()),
+      ui(new Ui::Tpiirtopohja)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -345,9 +344,7 @@ Modem* Tpiirtopohja::MakeModem(int x, int y)
     auto* modem = new Modem;
     modem->SetX(x);
     modem->SetY(y);
-    auto* figure = new TKuvio(modem, ui->canvas);
-    figures_.insert(modem, figure);
-    AttachFigure(figure);
+    ModemAdded(modem);
     return modem;
 }
 

@@ -8,6 +8,7 @@
 // Coordinates: board positions are those of the canvas, that is with the
 // board scrolled to its origin, whatever the scroll bars show. Models, files
 // and the mouse handlers all use them.
+#include "designer/board/boardeditor.h"
 #include "designer/model/modemmodel.h"
 #include "designer/model/modemtypes.h"
 #include "designer/protocol/nettest.h"
@@ -36,7 +37,14 @@ namespace Ui
 class Tpiirtopohja;
 }
 
-class Tpiirtopohja : public QMainWindow, public MdiChild, public ModemNetwork
+// The editing is BoardEditor's, over the board's model and with the board
+// as its view; the board inherits it as it inherits the model, so its fields
+// are the board's, and the menu, mouse and key handlers pass through to it.
+class Tpiirtopohja : public QMainWindow,
+                     public MdiChild,
+                     public ModemNetwork,
+                     private EditorView,
+                     public BoardEditor
 {
     Q_OBJECT
 
@@ -64,7 +72,7 @@ public:
     // The model's mobile-route mode, which "&Mobile routes" shows checked.
     bool MobileRoutesMode() const;
     // Sets the mode and the item's check mark; draws nothing.
-    void SetMobileRoutes(bool on);
+    void SetMobileRoutes(bool on) override;
     // "&Mobile routes" enabled (source routing) or disabled; uncheck also
     // turns a disabled mode off and redraws the board.
     void SetMobileRoutesAllowed(bool allowed, bool uncheck);
@@ -72,26 +80,29 @@ public:
     // by the user, so the next Save asks), and the caption names both.
     void SetProjectName(const QByteArray& name);
 
-    // --- the question about unsaved changes and the board's commands
+    // --- the question about unsaved changes and the board's commands; popup
+    // items act on the current modem, Modem menu items on the active one.
     // With unsaved changes asks "Save changes ??"; false on Cancel (and when
     // Yes could not save), the board unchanged. Otherwise empties the board
     // and gives true.
     bool QuerySaveChanges();
     void NewClick();
+    // A type item of "&New modem" or "New &mobile": at the remembered mouse
+    // position (popup) or at (30, 50) (Modem menu).
     void NewModemItemClick(QAction* typeItem);
     void NewModemMenuClick(QAction* typeItem);
-    void Viiva1Click(); // menu "&Connect"
-    void Yhdist1Click(); // popup menu "C&onnect"
-    void Poista1Click(); // menu "&Delete modem"
-    void Poista2Click(); // popup menu "&Delete"
-    void Copy1Click();
-    void Copy2Click();
-    void Deleteconnection1Click();
-    void Master1Click();
-    void Master2Click();
-    void Ominaisuudet2Click(); // menu "&Properties"
-    void Ominaisuudet4Click(); // popup menu "&Properties"
-    void MobileRoutes1Click();
+    void Viiva1Click() { ConnectFromCurrent(); }           // popup "&Connect"
+    void Yhdist1Click() { StartConnectMode(); }            // menu "C&onnect"
+    void Poista1Click() { DeleteCurrent(); }               // popup "&Delete modem"
+    void Poista2Click() { StartDeleteMode(); }             // menu "&Delete"
+    void Copy1Click() { CopyCurrent(); }                   // popup "C&opy"
+    void Copy2Click() { StartCopyMode(); }                 // menu "&Copy"
+    void Deleteconnection1Click() { DeleteCurrentConnection(); }
+    void Master1Click() { MakeCurrentMaster(); }
+    void Master2Click() { MakeActiveMaster(); }
+    void Ominaisuudet2Click() { OpenCurrentProperties(); } // popup "&Properties"
+    void Ominaisuudet4Click() { OpenActiveProperties(); } // menu "&Properties"
+    void MobileRoutes1Click() { ToggleMobileRoutes(); }
     void Piirruudestaan1Click() { DrawNetwork(); } // menu "&Redraw"
     // "Property &table": the board goes to its normal state and the table
     // opens, or comes to the front when it is open already.
@@ -174,7 +185,7 @@ public:
 
     // --- painting
     // Shows the mobiles for the mode and repaints everything.
-    void DrawNetwork();
+    void DrawNetwork() override;
     void Redraw() { DrawNetwork(); }
     // Background and routes of the present mode (no selection frame).
     void PaintNetwork(QPainter& painter) const;
@@ -201,9 +212,9 @@ public:
     void PrintModemProperties(const Modem* modem);
 
     // --- mouse and keys, in board coordinates (figures: image coordinates)
-    void FormMouseDown(Qt::MouseButton button, QPoint pos);
-    void FormMouseMove(QPoint pos);
-    void FormMouseUp(Qt::MouseButton button, QPoint pos);
+    void FormMouseDown(Qt::MouseButton button, QPoint pos) { PressOnBoard(button, pos); }
+    void FormMouseMove(QPoint pos) { MoveOverBoard(pos); }
+    void FormMouseUp(Qt::MouseButton button, QPoint) { ReleaseOnBoard(button); }
     void KuvioMouseDown(TKuvio* figure, Qt::MouseButton button, QPoint pos); // on a modem figure
     void KuvioMouseMove(TKuvio* figure, QPoint pos);                         // on a modem figure
     void KuvioMouseUp(TKuvio* figure, Qt::MouseButton button, QPoint pos);   // on a modem figure
@@ -219,19 +230,8 @@ public:
     QMenu* BoardPopup() const;
     QMenu* ModemPopup() const;
 
-    int MouseX = 0;
-    int MouseY = 0;
-    int GrabX = 0;
-    int GrabY = 0;
+    // The type item that made the last new modem; Insert makes another.
     QAction* LastTypeItem = nullptr;
-    bool Connecting = false;
-    bool DraggingModem = false;
-    bool DeleteMode = false;
-    bool ConnectMode = false;
-    bool CopyMode = false;
-    bool DragArmed = false;
-    bool PlacingNew = false;
-    int ScrollMargin = 16;
     QByteArray ProjectFileName = "noname.kpf";
     QByteArray SingleFileName = "default.kof";
     QByteArray ModemFileName = "default.ksf";
@@ -245,8 +245,6 @@ public:
     TCommPort* CommPort1 = nullptr;
     // COM port of the next transfer, 1 meaning COM1; from the program ini.
     int PortNumber = 1;
-    // The end of the rubber band while a connection runs.
-    QPoint BandEnd;
 
 protected:
     bool event(QEvent* e) override;
@@ -270,17 +268,6 @@ private:
 
     void AttachFigure(TKuvio* figure);
     void DiscardFigure(TKuvio* figure);
-    void StartPlacing(Modem* modem);
-    // A left press on m: the mode's command, a connection, or arming a drag.
-    void LeftPressOnModem(Modem* m, QPoint pos);
-    void PutDown();
-    void StartConnection(Modem* source);
-    void EndConnection();
-    void FinishConnection(Modem* target);
-    void ResetCursors();
-    void SetBoardCursor(const QCursor& cursor);
-    void AutoscrollByFigure(const Modem* modem);
-    void AutoscrollByMouse(QPoint pos);
     void UpdateCanvasSize();
     bool Shown(const Modem* modem) const;
     BoardPrint MakePrint() const;
@@ -297,6 +284,23 @@ private:
     void UpdateCommandStates();
     void BoardPopupShow();
     void ModemPopupShow();
+
+    // The editor's view (piirtopohjaedit.cpp).
+    void ModemAdded(Modem* modem) override;
+    void ModemRemoving(Modem* modem) override;
+    void SetLook(Modem* modem, ModemLook look) override;
+    void ModemMoved(Modem* modem) override;
+    void RaiseModem(Modem* modem) override;
+    void PrepareNewModem(Modem* modem) override;
+    void OpenProperties(Modem* modem) override;
+    void FollowSelection(Modem* modem) override;
+    void ShowModemPopup(Modem* modem, QPoint pos) override;
+    void SetBoardCursor(EditCursor cursor) override;
+    void ResetCursors() override;
+    ScrollView Scrolling() const override;
+    void ScrollBy(int dx, int dy) override;
+    void Repaint() override;
+    void SingleModemDeleted() override;
 
     QString RunFileDialog(bool save, const QString& filter, const QString& suffix,
                           const QByteArray& proposed, const QString& title);
@@ -318,7 +322,6 @@ private:
     QPointer<QWidget> companions_[3];
     bool firstShow_ = true;
     bool openLatestPosted_ = false;
-    bool connectPressPending_ = false;
 };
 
 // The open drawing board, null while there is none. One board at a time.
