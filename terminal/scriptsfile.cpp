@@ -2,11 +2,11 @@
 
 #include "platform/ini.h"
 #include "platform/settings.h"
+#include "platform/wholefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 namespace
@@ -70,14 +70,7 @@ QByteArray EncodeScriptsFile(const ScriptTexts& texts)
 
 bool WriteScriptsFile(const QString& path, const ScriptTexts& texts, QString* error)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = EncodeScriptsFile(texts);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return WriteWholeFile(path, EncodeScriptsFile(texts), error);
 }
 
 ScriptFlags ReadScriptFlags(const QString& iniPath)

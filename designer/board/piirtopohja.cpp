@@ -9,7 +9,6 @@
 #include "designer/board/routedrawing.h"
 #include "designer/dialogs/suoja.h"
 #include "platform/codepage.h"
-#include "platform/message.h"
 #include "platform/postedmessage.h"
 #include "host/mdiwindow.h"
 #include "host/windowhost.h"
@@ -31,8 +30,8 @@ const QString kSingleCaption = QStringLiteral("Setup single modem : ");
 } // namespace
 
 Tpiirtopohja::Tpiirtopohja(bool singleMode, QWidget* parent)
-    : QMainWindow(parent), BoardEditor(*this, *this), Types(DefinitionFolders()),
-      ui(new Ui::Tpiirtopohja)
+    : QMainWindow(parent), BoardEditor(*this, *this), BoardFiles(*this, *this, DefinitionFolders()),
+      Types(DefinitionFolders()), ui(new Ui::Tpiirtopohja)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -81,7 +80,6 @@ void Tpiirtopohja::FormCreate()
     CreatePort();
     ReadFileList();
     AddFileListItems();
-    firstShow_ = true;
 }
 
 void Tpiirtopohja::ConnectCommands()
@@ -252,43 +250,6 @@ void Tpiirtopohja::showEvent(QShowEvent* e)
         PostMessage(this, WM_KUVA_OPENLATEST);
     }
     ui->canvas->setFocus();
-}
-
-void Tpiirtopohja::SetSingleCaption()
-{
-    setWindowTitle(kSingleCaption + FromCp1252(SingleFileName));
-}
-
-bool Tpiirtopohja::QuerySaveChanges()
-{
-    if (Modified) {
-        const MsgAnswer a = MessageBox(QStringLiteral("Save changes ??"), QStringLiteral("Warning"),
-                                       MsgButtons::YesNoCancel, MsgIcon::Warning);
-        if (a == MsgAnswer::Cancel)
-            return false;
-        if (a == MsgAnswer::Yes && !SaveBeforeDiscard())
-            return false;
-    }
-    ClearModems();
-    DrawNetwork();
-    Modified = false;
-    return true;
-}
-
-void Tpiirtopohja::NewClick()
-{
-    if (!QuerySaveChanges())
-        return;
-    if (!SingleMode && prj_ominaisuus) {
-        prj_ominaisuus->NewProject = true;
-        prj_ominaisuus->show();
-    }
-    RoutesStale = RoutesComputed = Named = false;
-    ModemCounter = 0;
-    ProjectFileName = "noname.kpf";
-    SingleFileName = "default.kof";
-    if (SingleMode)
-        SetSingleCaption();
 }
 
 void Tpiirtopohja::SetProjectName(const QByteArray& name)

@@ -10,6 +10,7 @@
 // and the mouse handlers all use them.
 #include "designer/board/boardeditor.h"
 #include "designer/board/boardview.h"
+#include "designer/files/boardfiles.h"
 #include "designer/model/modemmodel.h"
 #include "designer/model/modemtypes.h"
 #include "designer/protocol/nettest.h"
@@ -25,7 +26,6 @@ class BoardTransfer;
 class ConfigTransfer;
 class KuvaCanvas;
 class QAction;
-class RecentFiles;
 class QMenu;
 class QPrinter;
 class BoardPrint;
@@ -38,15 +38,18 @@ namespace Ui
 class Tpiirtopohja;
 }
 
-// The editing is BoardEditor's, over the board's model and with the board
-// as its view; the board inherits it as it inherits the model, so its fields
-// are the board's, and the menu, mouse and key handlers pass through to it.
-// The dialogs see the board through BoardView.
+// The editing and the file commands are BoardEditor's and BoardFiles', over
+// the board's model and with the board as their view; the board inherits
+// them as it inherits the model, so their fields are the board's, and its
+// menu, mouse and key handlers pass through to them. The dialogs see the
+// board through BoardView.
 class Tpiirtopohja : public QMainWindow,
                      public MdiChild,
                      public ModemNetwork,
                      private EditorView,
+                     private BoardFilesView,
                      public BoardEditor,
+                     public BoardFiles,
                      public BoardView
 {
     Q_OBJECT
@@ -83,20 +86,15 @@ public:
     // by the user, so the next Save asks), and the caption names both.
     void SetProjectName(const QByteArray& name) override;
     // What else the dialogs ask of the board's window (BoardView); its
-    // OpenProperties is the editor's.
-    void SetCaption(const QString& caption) override { setWindowTitle(caption); }
+    // OpenProperties is the editor's, its SetCaption the file commands'.
     QFont BoardFont() const override { return font(); }
     int ViewHeight() const override;
     QRect WindowFrame() const override { return window()->frameGeometry(); }
     void Maximize() override;
 
-    // --- the question about unsaved changes and the board's commands; popup
-    // items act on the current modem, Modem menu items on the active one.
-    // With unsaved changes asks "Save changes ??"; false on Cancel (and when
-    // Yes could not save), the board unchanged. Otherwise empties the board
-    // and gives true.
-    bool QuerySaveChanges();
-    void NewClick();
+    // --- the board's commands: popup items act on the current modem, Modem
+    // menu items on the active one
+    void NewClick() { StartNew(); }
     // A type item of "&New modem" or "New &mobile": at the remembered mouse
     // position (popup) or at (30, 50) (Modem menu).
     void NewModemItemClick(QAction* typeItem);
@@ -169,28 +167,15 @@ public:
     void ReadModemTypeInfo(Modem* modem);
     void CheckTypeFileCrc(Modem* modem);
 
-    // --- files (piirtopohjafiles.cpp). Paths are kept in the file names as
-    // the file system's bytes. A file is read whole into a separate network
-    // first; one that cannot be read changes nothing on the board.
-    bool SaveToFile(const QString& fileName);
-    // Reads the file and, when it reads whole, replaces the board's modems
-    // by its own; resetCounter starts the address counter at 1 first.
-    bool LoadFromFile(const QString& fileName, bool resetCounter = false);
-    void Avaa1Click();
-    void Tallenna1Click();
-    // False when cancelled or the file could not be written.
-    bool Tallennanimell1Click();
-    void LataaModeemi1Click();
-    void TallennaModeemi1Click();
-    // The type's modem data file in the definition folder gives a new modem
-    // its starting values.
-    void ReadTypeDefaults(Modem* modem);
-    void ReadFileList();
-    void UpdateFileList();
+    // --- files: BoardFiles' commands; the recent items of the File menu
+    void Avaa1Click() { OpenFile(); }
+    void Tallenna1Click() { Save(); }
+    bool Tallennanimell1Click() { return SaveAs(); } // false: cancelled or not written
+    void LataaModeemi1Click() { LoadModemValues(); }
+    void TallennaModeemi1Click() { SaveModemValues(); }
     void AddFileListItems();
     void RemoveFileListItems();
     void FileListItemClick(QAction* item);
-    const RecentFiles& FileList() const { return *recent_; }
     QList<QAction*> FileListItems() const { return recentItems_; }
 
     // --- painting
@@ -242,12 +227,6 @@ public:
 
     // The type item that made the last new modem; Insert makes another.
     QAction* LastTypeItem = nullptr;
-    QByteArray ProjectFileName = "noname.kpf";
-    QByteArray SingleFileName = "default.kof";
-    QByteArray ModemFileName = "default.ksf";
-    bool Named = false;
-    // The board's file dialogs run modally as children named "OpenDialog1"
-    // and "SaveDialog1", made afresh for every use.
     int PrintTopMargin = 0;
     ModemTypes Types;
     CRoutes Routes{*this};
@@ -271,10 +250,7 @@ private:
     void FormCreate();
     void CreatePort();
     void CreateCompanionForms();
-    void OpenLatest();
-    bool SaveBeforeDiscard();
     void HideCompanionForms();
-    void SetSingleCaption();
 
     void AttachFigure(TKuvio* figure);
     void DiscardFigure(TKuvio* figure);
@@ -310,19 +286,20 @@ private:
     ScrollView Scrolling() const override;
     void ScrollBy(int dx, int dy) override;
     void Repaint() override;
-    void SingleModemDeleted() override;
-
+    void SingleModemDeleted() override { ForgetSingleFile(); }
+    // The file commands' view (piirtopohjafiles.cpp). The file dialogs run
+    // modally as children named "OpenDialog1" and "SaveDialog1", made afresh
+    // for every use.
     QString RunFileDialog(bool save, const QString& filter, const QString& suffix,
-                          const QByteArray& proposed, const QString& title);
-    QString RunModeFileDialog(bool save, const QString& title);
-    bool ParseFile(const QString& fileName, ModemNetwork& parsed);
-    void AdoptFile(ModemNetwork& parsed, const QString& fileName, bool resetCounter);
-    void SetFileCaption();
-    QString ModeFileName() const;
-    void SetModeFileName(const QString& fileName);
+                          const QString& proposed, const QString& title) override;
+    void DropFigures() override;
+    void ModemsReplaced() override;
+    QPoint ViewCentre() const override;
+    void SetCaption(const QString& caption) override { setWindowTitle(caption); }
+    void FileListChanged() override;
+    void ShowNewProject() override;
 
     std::unique_ptr<Ui::Tpiirtopohja> ui;
-    std::unique_ptr<RecentFiles> recent_;
     QList<QAction*> recentItems_;
     std::unique_ptr<BoardTransfer> transfer_;
     std::unique_ptr<NetTestHost> testHost_;
@@ -330,7 +307,6 @@ private:
     QByteArray testMenuBuiltFor_; // the type whose tests "&Select test" lists
     QHash<const Modem*, TKuvio*> figures_;
     QPointer<QWidget> companions_[3];
-    bool firstShow_ = true;
     bool openLatestPosted_ = false;
 };
 

@@ -113,12 +113,6 @@ void Tpiirtopohja::PrepareNewModem(Modem* modem)
     ReadTypeDefaults(modem);
 }
 
-void Tpiirtopohja::SingleModemDeleted()
-{
-    SingleFileName = "default.kof";
-    SetSingleCaption();
-}
-
 void Tpiirtopohja::OpenProperties(Modem* modem)
 {
     if (!ominaisuus)

@@ -1,8 +1,8 @@
 #include "designer/files/propertytable.h"
 
 #include "designer/model/modemmodel.h"
+#include "platform/wholefile.h"
 
-#include <QSaveFile>
 
 QList<PropertyTable> BuildPropertyTables(const ModemNetwork& network, const PropertyRowsOf& rows)
 {
@@ -87,14 +87,7 @@ bool SavePropertyTables(const QString& path, const QList<PropertyTable>& tables,
 {
     if (tables.isEmpty())
         return true;
-    QSaveFile file(path);
-    const QByteArray text = PropertyTablesText(tables);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return WriteWholeFile(path, PropertyTablesText(tables), error);
 }
 
 namespace

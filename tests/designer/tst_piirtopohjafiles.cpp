@@ -7,6 +7,7 @@
 #include "designer/files/recentfiles.h"
 #include "platform/ini.h"
 #include "support/answerer.h"
+#include "support/modemvalues.h"
 #include "support/fifoguard.h"
 #include "support/recordingpainter.h"
 #include "support/tempprogramini.h"
@@ -42,14 +43,6 @@ void AnswerDialog(Tpiirtopohja* board, const char* name, const QString& path)
         d->selectFile(path);
         QMetaObject::invokeMethod(d, "accept");
     });
-}
-
-QByteArray Values(const Modem& m)
-{
-    QByteArray out;
-    for (const ParameterNode& n : m.Parameters())
-        out += n.Kind + QByteArray(1, n.Class) + '=' + n.Value + ';';
-    return out;
 }
 } // namespace
 
@@ -225,7 +218,7 @@ private slots:
         QFETCH(bool, modemData);
         Tpiirtopohja* b = Open(false);
         const QString good = OpenProject("numbering.kpf");
-        const QByteArray before = Values(*b->Modems);
+        const QByteArray before = ParameterValues(*b->Modems);
         b->ActiveModem = b->Modems;
         const QString path = ini_->FilePath(modemData ? QStringLiteral("pipe.ksf")
                                                       : QStringLiteral("pipe.kpf"));
@@ -239,7 +232,7 @@ private slots:
                  QStringList{"Cannot open file \"" + path + "\": Not a regular file"});
         QCOMPARE(pipe.Opened(), 0);
         QCOMPARE(b->Count(), 3);
-        QCOMPARE(Values(*b->Modems), before);
+        QCOMPARE(ParameterValues(*b->Modems), before);
         QCOMPARE(b->FileList().Slot(0), good);
     }
 
@@ -378,7 +371,7 @@ private slots:
         OpenProject("numbering.kpf");
         Modem* alpha = b->Modems;
         Modem* beta = alpha->Next;
-        const QByteArray betaBefore = Values(*beta);
+        const QByteArray betaBefore = ParameterValues(*beta);
         const QString ksf = ini_->FilePath(QStringLiteral("alpha.ksf"));
         b->ActiveModem = alpha;
         AnswerDialog(b, "SaveDialog1", ksf);
@@ -404,12 +397,12 @@ private slots:
             QCOMPARE(answers_->Texts().size(), 1);
             QVERIFY2(answers_->Texts()[0].contains(QString::fromLatin1(r.message)), r.name);
             QCOMPARE(answers_->Icons(), QList<MsgIcon>{MsgIcon::Warning});
-            QCOMPARE(Values(*beta), betaBefore);
+            QCOMPARE(ParameterValues(*beta), betaBefore);
         }
         b->Modified = false;
         AnswerDialog(b, "OpenDialog1", ksf);
         b->Form()->Lataa1->trigger();
-        QCOMPARE(Values(*beta), Values(*alpha));
+        QCOMPARE(ParameterValues(*beta), ParameterValues(*alpha));
         QCOMPARE(beta->Name, QByteArray("Beta"));
         QCOMPARE(beta->ModemAddress, uint16_t(200));
         QVERIFY(b->Modified);
@@ -439,7 +432,7 @@ private slots:
         Tpiirtopohja* b = Open(false);
         b->Form()->UusiModeemi1->actions().value(0)->trigger();
         QVERIFY(b->CurrentModem);
-        QCOMPARE(Values(*b->CurrentModem), QByteArray("B5=1;"));
+        QCOMPARE(ParameterValues(*b->CurrentModem), QByteArray("B5=1;"));
     }
 
     // Slots 1..5 are File menu items carrying their path; a missing file is

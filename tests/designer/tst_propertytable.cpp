@@ -147,6 +147,29 @@ private slots:
         QCOMPARE(ReadAll(path), QByteArray("old"));
     }
 
+    // The export keeps an existing file's mode and, also for root, leaves a
+    // file without write bits alone.
+    void saveKeepsTheFileMode()
+    {
+        ModemNetwork n;
+        Add(n, "A", "A1");
+        const QList<PropertyTable> tables = BuildPropertyTables(n, Rows);
+        const QString path = dir_.filePath("mode.txt");
+        QVERIFY(WriteFile(path, "old"));
+        const QFile::Permissions shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(path, shared));
+        QString error;
+        QVERIFY(SavePropertyTables(path, tables, &error));
+        QCOMPARE(QFile::permissions(path) & 0x7077, shared);
+
+        QVERIFY(WriteFile(path, "read-only"));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(!SavePropertyTables(path, tables, &error));
+        QVERIFY2(error.contains("read-only"), qPrintable(error));
+        QCOMPARE(ReadAll(path), QByteArray("read-only"));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
     void copyText_data()
     {
         QTest::addColumn<QList<int>>("range"); // top, left, bottom, right

@@ -28,6 +28,7 @@ private slots:
     void damagedFile();
     void missingFile();
     void writeFailureKeepsOldFile();
+    void writeKeepsTheFileMode();
     void flags();
 };
 
@@ -117,6 +118,30 @@ void TstScriptsFile::writeFailureKeepsOldFile()
     if (written)
         QSKIP("the folder stayed writable (running as root)");
     QVERIFY(!error.isEmpty());
+    QCOMPARE(ReadAll(path), before);
+}
+
+// A save keeps the file's mode and, also for root, leaves a file without
+// write bits alone.
+void TstScriptsFile::writeKeepsTheFileMode()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("scripts.txt");
+    ScriptTexts texts{};
+    texts[0] = "first";
+    QVERIFY(WriteScriptsFile(path, texts, nullptr));
+    const QFile::Permissions shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QVERIFY(QFile::setPermissions(path, shared));
+    texts[0] = "second";
+    QVERIFY(WriteScriptsFile(path, texts, nullptr));
+    QCOMPARE(QFile::permissions(path) & 0x7077, shared);
+
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = ReadAll(path);
+    texts[0] = "third";
+    QString error;
+    QVERIFY(!WriteScriptsFile(path, texts, &error));
+    QVERIFY2(error.contains("read-only"), qPrintable(error));
     QCOMPARE(ReadAll(path), before);
 }
 
