@@ -2,7 +2,7 @@
 
 #include "designer/board/boardprint.h"
 #include "designer/board/boardview.h"
-#include "designer/board/printchoice.h"
+#include "host/printchoice.h"
 #include "designer/model/modemtypes.h"
 #include "platform/codepage.h"
 #include "platform/message.h"

@@ -8,7 +8,7 @@
 #include "designer/board/kuvio.h"
 #include "designer/dialogs/ominaisuus.h"
 #include "designer/board/piirtopohja.h"
-#include "designer/board/printchoice.h"
+#include "host/printchoice.h"
 #include "shell/pohja.h"
 #include "designer/model/modemtypes.h"
 #include "support/answerer.h"

@@ -1,4 +1,4 @@
-#include "designer/board/printchoice.h"
+#include "host/printchoice.h"
 
 #include <QDialogButtonBox>
 #include <QPrintDialog>
