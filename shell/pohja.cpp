@@ -3,7 +3,7 @@
 #include "designer/files/kmfbuilder.h"
 #include "designer/model/kmffile.h"
 #include "designer/board/piirtopohja.h"
-#include "designer/board/printchoice.h"
+#include "host/printchoice.h"
 #include "host/messagepresenter.h"
 #include "flash/flash.h"
 #include "flash/mulflash.h"

@@ -10,7 +10,6 @@
 #include <QPrinter>
 #include <algorithm>
 #include <climits>
-#include "platform/message.h"
 
 namespace
 {
@@ -328,15 +327,4 @@ void BoardPrint::DrawColumnFrames(QPainter& painter, const Column& column, int t
 {
     Frame(painter, column.Left, top, column.Split, column.Height - 56);
     Frame(painter, column.Split, top, column.Width - 56, column.Height - 56);
-}
-
-void ReportPrintResult(PrintResult result)
-{
-    if (result == PrintResult::NotStarted)
-        MessageBox(QStringLiteral("The print job could not be started. Check the printer or "
-                                  "the file chosen in the print dialog."),
-                   QStringLiteral("Print"), MsgButtons::Ok, MsgIcon::Error);
-    else if (result == PrintResult::Failed)
-        MessageBox(QStringLiteral("Printing failed and the print job was cancelled."),
-                   QStringLiteral("Print"), MsgButtons::Ok, MsgIcon::Error);
 }

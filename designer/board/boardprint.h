@@ -4,11 +4,10 @@
 // columns a page. The board's print commands pass through to this class; it
 // reads the network and paints on the printer it is given, main thread only.
 //
-// Coordinates are printer pixels. Every job runs at Resolution dots per inch,
-// whatever the device: Linux printing renders through PDF, so any resolution
-// prints, and at 300 dpi the fixed margins below give the page they were
-// made for.
+// Coordinates are printer pixels. Every job runs at Resolution dots per inch
+// (PrintResolution), for which the fixed margins below were made.
 #include "designer/model/modemmodel.h"
+#include "host/printchoice.h"
 
 #include <QFont>
 #include <QList>
@@ -26,21 +25,10 @@ struct PrintRow {
 // parameters shown at the present level and mode.
 using PrintRowSource = std::function<QList<PrintRow>(const Modem&)>;
 
-enum class PrintResult {
-    Printed,
-    NothingToPrint, // no job was started
-    NotStarted,     // the printer refused to begin the job
-    Failed,         // the printer refused a new page; the job was aborted
-};
-
-// Tells the user when the printer refused a job (NotStarted, Failed); says
-// nothing for the other results.
-void ReportPrintResult(PrintResult result);
-
 class BoardPrint
 {
 public:
-    static constexpr int Resolution = 300;
+    static constexpr int Resolution = PrintResolution;
     static constexpr int GraphTopMargin = 200;
     // The graph title never goes below this size; what still does not fit is
     // elided.

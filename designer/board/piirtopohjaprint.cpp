@@ -3,7 +3,7 @@
 // are BoardPrint's; these handlers only gather what it needs.
 #include "designer/board/boardprint.h"
 #include "designer/board/piirtopohja.h"
-#include "designer/board/printchoice.h"
+#include "host/printchoice.h"
 #include "designer/model/propertysheet.h"
 #include "host/windowhost.h"
 #include "platform/message.h"

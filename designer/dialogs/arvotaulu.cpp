@@ -1,14 +1,13 @@
 #include "designer/dialogs/arvotaulu.h"
 
-#include "designer/board/boardprint.h"
 #include "designer/board/boardview.h"
-#include "designer/board/printchoice.h"
 #include "designer/model/modemtypes.h"
 #include "platform/codepage.h"
 #include "platform/message.h"
 #include "platform/settings.h"
 #include "host/filedialog.h"
 #include "host/mdiwindow.h"
+#include "host/printchoice.h"
 #include "host/windowhost.h"
 #include "ui_arvotaulu.h"
 
@@ -292,7 +291,7 @@ PrintResult Tarvotaulu::PrintTables(QPrinter& printer) const
 {
     if (tables_.isEmpty())
         return PrintResult::NothingToPrint;
-    printer.setResolution(BoardPrint::Resolution);
+    printer.setResolution(PrintResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setDocName(QStringLiteral("Grid of modem properties"));
     QPainter p;

@@ -8,11 +8,12 @@
 #include "designer/board/kuvio.h"
 #include "designer/dialogs/ominaisuus.h"
 #include "designer/board/piirtopohja.h"
-#include "designer/board/printchoice.h"
+#include "host/printchoice.h"
 #include "shell/pohja.h"
 #include "designer/model/modemtypes.h"
 #include "support/answerer.h"
 #include "support/recordingboardview.h"
+#include "support/testnetwork.h"
 #include "support/environmentguard.h"
 #include "support/pty.h"
 #include "support/testfiles.h"
@@ -429,15 +430,7 @@ private slots:
         ModemTypes types({dir_.path()});
         RecordingBoardView view;
         view.font.setPixelSize(40);
-        const auto add = [&network](const QByteArray& type, const QByteArray& name) {
-            auto* m = new Modem;
-            m->TypeFile = type;
-            m->Name = name;
-            network.Append(m);
-            m->ModemAddress = network.NextAddress();
-            return m;
-        };
-        Modem* a1 = add("px", "A1");
+        Modem* a1 = AddModem(network, "px", "A1");
         QPointer<Tarvotaulu> t = new Tarvotaulu(&network, &types, &view);
         QCOMPARE(t->TabCount(), 1);
         QVERIFY(t->Grid(0)->columnWidth(0) >=
@@ -448,7 +441,7 @@ private slots:
         a1->Name = "Renamed";
         emit network.Events().ModemEdited(a1);
         QCOMPARE(t->Grid(0)->item(0, 1)->text(), QStringLiteral("Renamed"));
-        add("tri", "B1");
+        AddModem(network, "tri", "B1");
         emit network.Events().FileRead();
         QCOMPARE(t->TabCount(), 2);
         t->close();

@@ -2,7 +2,7 @@
 // window's Print button: the print dialog first, then the printout (to PDF
 // here), nothing on an empty choice, and a job that cannot start reported.
 #include "designer/board/piirtopohja.h"
-#include "designer/board/printchoice.h"
+#include "host/printchoice.h"
 #include "shell/pohja.h"
 #include "support/answerer.h"
 #include "support/pdftools.h"

@@ -10,6 +10,7 @@
 #include "platform/codepage.h"
 #include "support/answerer.h"
 #include "support/recordingboardview.h"
+#include "support/testnetwork.h"
 #include "support/testfiles.h"
 #include "ui_kuva.h"
 #include "ui_omi.h"
@@ -526,10 +527,7 @@ private slots:
         view.viewHeight = 200;
         view.windowFrame = QRect(40, 30, 900, 700);
         network.SecurityLevel = 5;
-        auto* m = new Modem;
-        m->TypeFile = "tri";
-        network.Append(m);
-        m->ModemAddress = network.NextAddress();
+        Modem* m = AddModem(network, "tri", "Noname");
         types.ReadModemTypeInfo(*m, false);
         Modem* master = new Modem;
         network.Append(master);

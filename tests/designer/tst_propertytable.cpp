@@ -4,6 +4,7 @@
 #include "designer/model/modemmodel.h"
 #include "designer/files/propertytable.h"
 #include "support/testfiles.h"
+#include "support/testnetwork.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,16 +13,6 @@
 
 namespace
 {
-Modem* Add(ModemNetwork& network, const QByteArray& type, const QByteArray& name)
-{
-    auto* m = new Modem;
-    m->TypeFile = type;
-    m->Name = name;
-    network.Append(m);
-    m->ModemAddress = network.NextAddress();
-    return m;
-}
-
 // Rows without a definition file: the name, the address and one value.
 QList<PropertyRow> Rows(const Modem& m)
 {
@@ -52,9 +43,9 @@ private slots:
     void tablesInListOrder()
     {
         ModemNetwork n;
-        Add(n, "A", "A1");
-        Add(n, "B", "B1");
-        Add(n, "A", "A2");
+        AddModem(n, "A", "A1");
+        AddModem(n, "B", "B1");
+        AddModem(n, "A", "A2");
         const QList<PropertyTable> t = BuildPropertyTables(n, Rows);
         QCOMPARE(t.size(), 2);
         QCOMPARE(t[0].Caption, QByteArray("A"));
@@ -76,9 +67,9 @@ private slots:
     void rowsOfDifferentLength()
     {
         ModemNetwork n;
-        Add(n, "A", "long");
-        Add(n, "A", "short");
-        Add(n, "A", "longer");
+        AddModem(n, "A", "long");
+        AddModem(n, "A", "short");
+        AddModem(n, "A", "longer");
         const auto rows = [](const Modem& m) {
             QList<PropertyRow> r = Rows(m);
             if (m.Name == "short")
@@ -95,9 +86,9 @@ private slots:
     void exportBytes()
     {
         ModemNetwork n;
-        Add(n, "A", "A1");
-        Add(n, "B", "B\t1\r\n");
-        Add(n, "A", "A2");
+        AddModem(n, "A", "A1");
+        AddModem(n, "B", "B\t1\r\n");
+        AddModem(n, "A", "A2");
         const QByteArray expected = "Modem type A\r\n"
                                     "Name:\tA1\tA2\r\n"
                                     "Modem address:\t1\t3\r\n"
@@ -127,7 +118,7 @@ private slots:
     void saveFailureKeepsOldFile()
     {
         ModemNetwork n;
-        Add(n, "A", "A1");
+        AddModem(n, "A", "A1");
         const QList<PropertyTable> tables = BuildPropertyTables(n, Rows);
         QString error;
         QVERIFY(!SavePropertyTables(dir_.filePath("no/such/folder/x.txt"), tables, &error));
@@ -152,7 +143,7 @@ private slots:
     void saveKeepsTheFileMode()
     {
         ModemNetwork n;
-        Add(n, "A", "A1");
+        AddModem(n, "A", "A1");
         const QList<PropertyTable> tables = BuildPropertyTables(n, Rows);
         const QString path = dir_.filePath("mode.txt");
         QVERIFY(WriteFile(path, "old"));
@@ -187,8 +178,8 @@ private slots:
         QFETCH(QList<int>, range);
         QFETCH(QByteArray, text);
         ModemNetwork n;
-        Add(n, "A", "A1");
-        Add(n, "A", "A\n2");
+        AddModem(n, "A", "A1");
+        AddModem(n, "A", "A\n2");
         const PropertyTable t = BuildPropertyTables(n, Rows).value(0);
         QCOMPARE(CellRangeText(t, range[0], range[1], range[2], range[3]), text);
     }

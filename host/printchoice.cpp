@@ -1,4 +1,6 @@
-#include "designer/board/printchoice.h"
+#include "host/printchoice.h"
+
+#include "platform/message.h"
 
 #include <QDialogButtonBox>
 #include <QPrintDialog>
@@ -34,6 +36,17 @@ bool SetUpPrinter(QPrinter* printer, QWidget* parent)
         if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
             ok->setText(QStringLiteral("OK"));
     return dialog.exec() == QDialog::Accepted;
+}
+
+void ReportPrintResult(PrintResult result)
+{
+    if (result == PrintResult::NotStarted)
+        MessageBox(QStringLiteral("The print job could not be started. Check the printer or "
+                                  "the file chosen in the print dialog."),
+                   QStringLiteral("Print"), MsgButtons::Ok, MsgIcon::Error);
+    else if (result == PrintResult::Failed)
+        MessageBox(QStringLiteral("Printing failed and the print job was cancelled."),
+                   QStringLiteral("Print"), MsgButtons::Ok, MsgIcon::Error);
 }
 
 void SetPrinterChooser(PrinterChooser chooser)

@@ -2,7 +2,8 @@
 // The print dialog that opens before each print job of the designer: the
 // user picks the printer (or a PDF file) and its settings. Tests put their
 // own answer in place of the dialog. And the printer setup, which only sets
-// the printer up for the jobs that follow.
+// the printer up for the jobs that follow, and what the jobs share: their
+// resolution and how a refused job is reported.
 #include <functional>
 
 class QPrinter;
@@ -17,6 +18,22 @@ bool ChoosePrinter(QPrinter* printer, QWidget* parent);
 // the choice in printer for the jobs that follow, Cancel leaves printer as it
 // was. True on OK.
 bool SetUpPrinter(QPrinter* printer, QWidget* parent);
+
+// Every job of the designer runs at this many dots per inch, whatever the
+// device: Linux printing renders through PDF, so any resolution prints, and
+// at 300 dpi the jobs' fixed margins give the page they were made for.
+constexpr int PrintResolution = 300;
+
+enum class PrintResult {
+    Printed,
+    NothingToPrint, // no job was started
+    NotStarted,     // the printer refused to begin the job
+    Failed,         // the printer refused a new page; the job was aborted
+};
+
+// Tells the user when the printer refused a job (NotStarted, Failed); says
+// nothing for the other results.
+void ReportPrintResult(PrintResult result);
 
 // Tests: chooser answers in place of the dialog; an empty function restores
 // the dialog.
