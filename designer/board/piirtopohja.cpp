@@ -6,7 +6,6 @@
 #include "designer/dialogs/ominaisuus.h"
 #include "designer/dialogs/prj_ominaisuus.h"
 #include "designer/files/recentfiles.h"
-#include "designer/board/routedrawing.h"
 #include "designer/dialogs/suoja.h"
 #include "platform/codepage.h"
 #include "platform/postedmessage.h"
@@ -16,7 +15,6 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QScrollArea>
 #include <QStyle>
 
@@ -533,16 +531,8 @@ void Tpiirtopohja::DrawNetwork()
 
 void Tpiirtopohja::PaintNetwork(QPainter& painter) const
 {
-    painter.fillRect(QRect(QPoint(0, 0), ui->canvas->size()), palette().color(QPalette::Base));
-    if (!Modems)
-        return;
-    painter.setPen(QPen(Qt::black, 1));
-    const bool mobileMode = MobileRoutesMode();
-    for (const Modem* m = Modems; m; m = m->Next) {
-        const Modem* parent = mobileMode ? m->MobileParent : m->RouteParent;
-        if (parent)
-            DrawRoute(painter, parent, m, mobileMode ? Qt::DotLine : Qt::SolidLine, 1, false);
-    }
+    PaintRoutes(painter, Modems, ui->canvas->size(), palette().color(QPalette::Base),
+                MobileRoutesMode());
 }
 
 void Tpiirtopohja::FormPaint(QPainter& painter) const
@@ -553,34 +543,4 @@ void Tpiirtopohja::FormPaint(QPainter& painter) const
                        MobileRoutesMode() ? Qt::DotLine : Qt::SolidLine);
     if (Modems && Shown(ActiveModem))
         DrawSelectionFrame(painter, ActiveModem, Qt::blue);
-}
-
-void Tpiirtopohja::DrawRoute(QPainter& painter, const Modem* parent, const Modem* child,
-                             Qt::PenStyle style, double scale, bool printing) const
-{
-    DrawRouteArrow(painter, QPoint(parent->GetX(), parent->GetY()),
-                   QPoint(child->GetX(), child->GetY()), style, scale,
-                   printing ? PrintTopMargin : 0);
-}
-
-void Tpiirtopohja::DrawRubberBand(QPainter& painter, const Modem* source, int x, int y,
-                                  Qt::PenStyle style) const
-{
-    painter.save();
-    painter.setPen(QPen(Qt::black, 1, style));
-    painter.drawLine(QPoint(source->GetX() + 15, source->GetY() + 44), QPoint(x, y));
-    painter.restore();
-}
-
-void Tpiirtopohja::DrawSelectionFrame(QPainter& painter, const Modem* modem,
-                                      const QColor& colour) const
-{
-    const int x = modem->GetX();
-    const int t = modem->GetY() + Modem::ImageOffset;
-    const QPoint frame[] = {
-        {x - 2, t - 2}, {x - 2, t + 52}, {x + 32, t + 52}, {x + 32, t - 2}, {x - 2, t - 2}};
-    painter.save();
-    painter.setPen(QPen(colour, 3));
-    painter.drawPolyline(frame, 5);
-    painter.restore();
 }
