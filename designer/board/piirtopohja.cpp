@@ -1,5 +1,5 @@
 #include "designer/board/piirtopohja.h"
-#include "designer/board/piirtopohjatransfer.h"
+#include "designer/board/boardtransfer.h"
 
 #include "designer/board/kuvacanvas.h"
 #include "designer/board/kuvio.h"

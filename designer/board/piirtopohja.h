@@ -153,7 +153,7 @@ public:
     // 2 also sets its caption from text.
     void ShowStatus(const QString& text, int mode);
 
-    // --- configuration transfer (piirtopohjatransfer.cpp)
+    // --- configuration transfer (piirtopohjaport.cpp)
     void TransmitValues();
     void Lhetarvot1Click() { TransmitValues(); }
     void Transmitparrou1Click() { TransmitValues(); }

@@ -1,6 +1,7 @@
 // The drawing board's serial link: its port, the port number with its menu
-// and ini key, and the status popup of the transfers.
+// and ini key, the status popup and the configuration transfer on the port.
 #include "designer/protocol/boardport.h"
+#include "designer/board/boardtransfer.h"
 #include "designer/board/piirtopohja.h"
 #include "designer/board/status.h"
 #include "platform/ini.h"
@@ -53,4 +54,21 @@ void Tpiirtopohja::ShowStatus(const QString& text, int mode)
 {
     if (info)
         info->ShowStatus(text, mode);
+}
+
+void Tpiirtopohja::TransmitValues()
+{
+    Transfer().TransmitValues();
+}
+
+void Tpiirtopohja::Haearvot1Click()
+{
+    Transfer().ReceiveValues();
+}
+
+ConfigTransfer& Tpiirtopohja::Transfer()
+{
+    if (!transfer_)
+        transfer_ = std::make_unique<BoardTransfer>(*this);
+    return transfer_->Transfer();
 }

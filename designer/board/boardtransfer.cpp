@@ -1,6 +1,6 @@
 // The board's configuration transfer: its commands and the port's ticks pass
 // through to ConfigTransfer; this file is the board's side of it.
-#include "designer/board/piirtopohjatransfer.h"
+#include "designer/board/boardtransfer.h"
 
 #include "designer/board/kuvio.h"
 #include "designer/dialogs/ominaisuus.h"
@@ -90,23 +90,4 @@ void BoardTransfer::ModemChanged(Modem* modem)
 void BoardTransfer::TestAnswer(const QByteArray& frame)
 {
     board_.TestAnswer(frame);
-}
-
-// ------------------------------------------------------------------ board
-
-void Tpiirtopohja::TransmitValues()
-{
-    Transfer().TransmitValues();
-}
-
-void Tpiirtopohja::Haearvot1Click()
-{
-    Transfer().ReceiveValues();
-}
-
-ConfigTransfer& Tpiirtopohja::Transfer()
-{
-    if (!transfer_)
-        transfer_ = std::make_unique<BoardTransfer>(*this);
-    return transfer_->Transfer();
 }
