@@ -54,6 +54,8 @@ forbid("Flashing includes nothing of the other subsystems; go through host/windo
 forbid("The designer's model, protocol and files include nothing of its board or dialogs"
        FOLDERS designer/model designer/protocol designer/files
        FORBID designer/board/ designer/dialogs/)
+forbid("The designer's dialogs include nothing of its board but its view interface"
+       FOLDERS designer/dialogs FORBID designer/board/ EXCEPT designer/board/boardview.h)
 
 if(failures)
   message(FATAL_ERROR "${failures}")
