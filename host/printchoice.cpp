@@ -3,6 +3,7 @@
 #include "platform/message.h"
 
 #include <QDialogButtonBox>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -36,6 +37,18 @@ bool SetUpPrinter(QPrinter* printer, QWidget* parent)
         if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
             ok->setText(QStringLiteral("OK"));
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool BeginPrintJob(QPrinter& printer, QPainter& painter, const QString& title, bool landscape)
+{
+    printer.setResolution(PrintResolution);
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setDocName(title);
+    if (!painter.begin(&printer))
+        return false;
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::white);
+    return true;
 }
 
 void ReportPrintResult(PrintResult result)

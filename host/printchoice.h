@@ -6,7 +6,9 @@
 // resolution and how a refused job is reported.
 #include <functional>
 
+class QPainter;
 class QPrinter;
+class QString;
 class QWidget;
 
 // Shows the print dialog for printer; true when the user chose to print.
@@ -23,6 +25,11 @@ bool SetUpPrinter(QPrinter* printer, QWidget* parent);
 // device: Linux printing renders through PDF, so any resolution prints, and
 // at 300 dpi the jobs' fixed margins give the page they were made for.
 constexpr int PrintResolution = 300;
+
+// Starts a job of the designer: printer at PrintResolution in the orientation,
+// under title, and painter on it with a black pen and a white brush. False
+// when the printer refused to begin the job.
+bool BeginPrintJob(QPrinter& printer, QPainter& painter, const QString& title, bool landscape);
 
 enum class PrintResult {
     Printed,

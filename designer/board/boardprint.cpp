@@ -119,19 +119,6 @@ int BoardPrint::LabelPointSize(double scale, int heightAt14, int heightAt12)
     return 8;
 }
 
-bool BoardPrint::Begin(QPrinter& printer, QPainter& painter, const char* title,
-                       bool landscape) const
-{
-    printer.setResolution(Resolution);
-    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    printer.setDocName(QString::fromLatin1(title));
-    if (!painter.begin(&printer))
-        return false;
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(Qt::white);
-    return true;
-}
-
 // ---------------------------------------------------------------- the graph
 
 PrintResult BoardPrint::PrintGraph(QPrinter& printer) const
@@ -140,7 +127,7 @@ PrintResult BoardPrint::PrintGraph(QPrinter& printer) const
     if (modems.isEmpty())
         return PrintResult::NothingToPrint;
     QPainter painter;
-    if (!Begin(printer, painter, "Network of modems", true))
+    if (!BeginPrintJob(printer, painter, QStringLiteral("Network of modems"), true))
         return PrintResult::NotStarted;
     DrawGraph(painter, modems);
     DrawGraphTitle(painter);
@@ -213,7 +200,7 @@ void BoardPrint::DrawGraphTitle(QPainter& painter) const
 PrintResult BoardPrint::PrintModemProperties(QPrinter& printer, const Modem& modem) const
 {
     QPainter painter;
-    if (!Begin(printer, painter, "Properties of modem", false))
+    if (!BeginPrintJob(printer, painter, QStringLiteral("Properties of modem"), false))
         return PrintResult::NotStarted;
     painter.setFont(Sized(font_, 12, font_.bold()));
     Column column;
@@ -237,7 +224,7 @@ PrintResult BoardPrint::PrintAllProperties(QPrinter& printer) const
     if (!network_.Modems)
         return PrintResult::NothingToPrint;
     QPainter painter;
-    if (!Begin(printer, painter, "List of modem properties", false))
+    if (!BeginPrintJob(printer, painter, QStringLiteral("List of modem properties"), false))
         return PrintResult::NotStarted;
     Column column;
     column.Width = printer.width();

@@ -72,8 +72,6 @@ public:
 
 private:
     struct Column; // where the next row goes
-    bool Begin(QPrinter& printer, QPainter& painter, const char* title,
-               bool landscape) const;
     void DrawGraph(QPainter& painter, const QList<const Modem*>& modems) const;
     void DrawGraphTitle(QPainter& painter) const;
     // Prints the rows of modem from the column on; false when a new page

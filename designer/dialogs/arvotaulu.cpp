@@ -291,17 +291,12 @@ PrintResult Tarvotaulu::PrintTables(QPrinter& printer) const
 {
     if (tables_.isEmpty())
         return PrintResult::NothingToPrint;
-    printer.setResolution(PrintResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setDocName(QStringLiteral("Grid of modem properties"));
     QPainter p;
-    if (!p.begin(&printer))
+    if (!BeginPrintJob(printer, p, QStringLiteral("Grid of modem properties"), true))
         return PrintResult::NotStarted;
     QFont printFont(font().family());
     printFont.setPointSizeF(font().pointSizeF());
     p.setFont(printFont);
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(Qt::white);
     const QFontMetrics window(font());
     const QFontMetrics paper = p.fontMetrics();
     const double xs = double(paper.horizontalAdvance(QStringLiteral("Wg"))) /
