@@ -1,6 +1,7 @@
 #include "designer/board/piirtopohja.h"
 #include "designer/board/boardtransfer.h"
 
+#include "designer/board/boardpainting.h"
 #include "designer/board/kuvacanvas.h"
 #include "designer/board/kuvio.h"
 #include "designer/dialogs/ominaisuus.h"
@@ -49,6 +50,7 @@ Tpiirtopohja::Tpiirtopohja(bool singleMode, QWidget* parent)
     if (SingleMode)
         setWindowTitle(kSingleCaption);
     ConnectCommands();
+    Routes.Redraw = [this] { DrawNetwork(); };
     // A modem written by its properties: its figure shows the new name and
     // the board the network as it now stands.
     connect(&Events(), &NetworkEvents::ModemEdited, this, [this](Modem* modem) {
@@ -459,8 +461,8 @@ void Tpiirtopohja::ModemMenuShow()
         for (QAction* a : {ui->Yhdist1, ui->Copy2, ui->NytReitti2})
             a->setEnabled(!SingleMode);
         ui->Master2->setEnabled(!SingleMode && !ActiveModem->IsMobile);
-        for (QAction* a : {ui->Poista2, ui->Ominaisuudet4, ui->Tulostaominaisuudet1, ui->Lataa1,
-                           ui->Tallenna2, ui->Vastaanota1, ui->Laheta1})
+        for (QAction* a :
+             {ui->Poista2, ui->Ominaisuudet4, ui->Tulostaominaisuudet1, ui->Lataa1, ui->Tallenna2})
             a->setEnabled(true);
         for (QAction* a : {ui->Vastaanota1, ui->Laheta1})
             a->setEnabled(!TransferActive);
@@ -539,8 +541,8 @@ void Tpiirtopohja::FormPaint(QPainter& painter) const
 {
     PaintNetwork(painter);
     if (Connecting && CurrentModem)
-        DrawRubberBand(painter, CurrentModem, BandEnd.x(), BandEnd.y(),
-                       MobileRoutesMode() ? Qt::DotLine : Qt::SolidLine);
+        PaintRubberBand(painter, CurrentModem, BandEnd,
+                        MobileRoutesMode() ? Qt::DotLine : Qt::SolidLine);
     if (Modems && Shown(ActiveModem))
-        DrawSelectionFrame(painter, ActiveModem, Qt::blue);
+        PaintSelectionFrame(painter, ActiveModem, Qt::blue);
 }

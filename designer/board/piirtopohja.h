@@ -9,9 +9,7 @@
 // board scrolled to its origin, whatever the scroll bars show. Models, files
 // and the mouse handlers all use them.
 #include "designer/board/boardeditor.h"
-#include "designer/board/boardpainting.h"
 #include "designer/board/boardview.h"
-#include "designer/board/routedrawing.h"
 #include "designer/files/boardfiles.h"
 #include "designer/model/modemmodel.h"
 #include "designer/model/modemtypes.h"
@@ -190,23 +188,6 @@ public:
     // connection runs, and the selection frame of the active modem.
     void FormPaint(QPainter& painter) const;
     void ShowMobiles();
-    // One route arrow; printing adds PrintTopMargin to every y.
-    void DrawRoute(QPainter& painter, const Modem* parent, const Modem* child, Qt::PenStyle style,
-                   double scale, bool printing) const
-    {
-        DrawRouteArrow(painter, QPoint(parent->GetX(), parent->GetY()),
-                       QPoint(child->GetX(), child->GetY()), style, scale,
-                       printing ? PrintTopMargin : 0);
-    }
-    void DrawRubberBand(QPainter& painter, const Modem* source, int x, int y,
-                        Qt::PenStyle style) const
-    {
-        PaintRubberBand(painter, source, QPoint(x, y), style);
-    }
-    void DrawSelectionFrame(QPainter& painter, const Modem* modem, const QColor& colour) const
-    {
-        PaintSelectionFrame(painter, modem, colour);
-    }
 
     // --- printing (designer/piirtopohjaprint.cpp): each command asks for the
     // printer through the print dialog, prints through BoardPrint and reports

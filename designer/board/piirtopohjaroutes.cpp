@@ -21,7 +21,6 @@ void Tpiirtopohja::SyncRouteViews()
 
 void Tpiirtopohja::Reitit1Click()
 {
-    Routes.Redraw = [this] { DrawNetwork(); };
     Routes.Reitit1Click();
     DrawNetwork();
 }
@@ -29,7 +28,6 @@ void Tpiirtopohja::Reitit1Click()
 void Tpiirtopohja::Nytreitti1Click()
 {
     Modem* modem = CurrentModem;
-    Routes.Redraw = [this] { DrawNetwork(); };
     Routes.ShowRoute(modem);
     DrawNetwork();
     CurrentModem = nullptr;
