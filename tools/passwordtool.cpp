@@ -30,23 +30,21 @@ int Usage()
                 2);
 }
 
-// Asks for the word twice; empty with why when the two differ or the input
-// ended.
-QString AskTwice(const QString& key, QString* why)
+// Asks for the word twice; false with why when the two differ or the input
+// ended. What the word may hold is MakeAccessEntry()'s to judge.
+bool AskTwice(const QString& key, QString* word, QString* why)
 {
-    QString word, again;
-    if (!ReadSecretLine(QStringLiteral("New %1: ").arg(key), &word) ||
+    QString again;
+    if (!ReadSecretLine(QStringLiteral("New %1: ").arg(key), word) ||
         !ReadSecretLine(QStringLiteral("The same again: "), &again)) {
         *why = QStringLiteral("no word given");
-        return QString();
+        return false;
     }
-    if (word != again) {
+    if (*word != again) {
         *why = QStringLiteral("the two words differ; nothing was written");
-        return QString();
+        return false;
     }
-    if (word.isEmpty())
-        *why = QStringLiteral("an empty word is refused; nothing was written");
-    return word;
+    return true;
 }
 
 } // namespace
@@ -70,8 +68,8 @@ int main(int argc, char** argv)
         ExecThroughSudo(app.applicationFilePath(), {key, path}, &why);
         return Fail(why);
     }
-    const QString word = AskTwice(key, &why);
-    if (word.isEmpty())
+    QString word;
+    if (!AskTwice(key, &word, &why))
         return Fail(why);
     const QString entry = MakeAccessEntry(key, word, &why);
     if (entry.isEmpty())

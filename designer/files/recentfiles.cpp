@@ -38,8 +38,10 @@ bool RecentFiles::Update(const QString& path)
 
 bool RecentFiles::Write(IniFile& ini) const
 {
-    bool ok = true;
+    // One write of the program ini file for the whole list, so that it is
+    // never left half moved down.
+    QList<QPair<QByteArray, QByteArray>> values;
     for (int i = 0; i < Slots; ++i)
-        ok = ini.WriteString(section_, Key(i), QFile::encodeName(slots_[size_t(i)])) && ok;
-    return ok;
+        values.append({Key(i), QFile::encodeName(slots_[size_t(i)])});
+    return ini.WriteStrings(section_, values);
 }

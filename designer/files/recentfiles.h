@@ -28,7 +28,8 @@ public:
     // oldest one, drops out and the others move down. False when path was
     // already the latest (nothing changed, nothing needs writing).
     bool Update(const QString& path);
-    // Writes the six keys; false when the file could not be written.
+    // Writes the six keys in one write of the file; false, with nothing
+    // changed, when a path is refused or the file could not be written.
     bool Write(IniFile& ini) const;
 
 private:

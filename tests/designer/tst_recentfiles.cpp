@@ -86,6 +86,26 @@ private slots:
         QDir::setCurrent(cwd);
         QCOMPARE(back.Slot(0), P("rel.kpf"));
     }
+
+    // A path the ini file cannot hold (a line break in a name) refuses the
+    // whole list: the file keeps the list as it was, not one half moved down.
+    void refusedPathLeavesTheStoredListWhole()
+    {
+        const QString ini = dir_.filePath(QStringLiteral("whole.ini"));
+        RecentFiles r = Full();
+        {
+            IniFile file(ini);
+            QVERIFY(r.Write(file));
+        }
+        const QByteArray before = ReadAll(ini);
+        QVERIFY(r.Update(P("line\nbreak.kpf")));
+        IniFile file(ini);
+        QVERIFY(!r.Write(file));
+        QCOMPARE(ReadAll(ini), before);
+        RecentFiles back("File List");
+        back.Read(IniFile(ini));
+        QCOMPARE(Slots(back), (QStringList{"A", "B", "C", "D", "E", "F"}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstRecentFiles)
