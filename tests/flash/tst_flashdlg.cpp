@@ -7,11 +7,14 @@
 #include "modemsim.h"
 #include "platform/ini.h"
 #include "platform/settings.h"
+#include "serial/comm95.h"
 #include "shell/pohja.h"
 #include "support/answerer.h"
 #include "support/flashfixture.h"
 #include "support/testfiles.h"
 #include "support/pty.h"
+#include "terminal/Txtest.h"
+#include "terminal/terminal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -429,24 +432,51 @@ private slots:
     }
 
     // A port that cannot be opened: the result line, the open's reason under
-    // it, and the error icon.
+    // it, and the error icon. A window of this program that has the port is
+    // named as the reason.
+    void refusedPortSaysWhy_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<QString>("reason"); // after the device path
+        QTest::newRow("no such device")
+            << QString() << QStringLiteral(": No such file or directory");
+        QTest::newRow("held by a terminal")
+            << QStringLiteral("terminal")
+            << QStringLiteral(": in use by this program (terminal COM%1)").arg(kPort);
+        QTest::newRow("held by the radio test")
+            << QStringLiteral("radio test")
+            << QStringLiteral(": in use by this program (radio test COM%1)").arg(kPort);
+    }
     void refusedPortSaysWhy()
     {
+        QFETCH(QString, holder);
+        QFETCH(QString, reason);
         qputenv("KELVAT_INSTALL", flashfixture::InstallFlash(dir_->path()).toLocal8Bit());
-        const QString missing = dir_->filePath(QStringLiteral("ttyGone"));
-        flashfixture::MapPort(ini_, kPort, missing);
+        PtyPair pty;
+        const QString device =
+            holder.isEmpty() ? dir_->filePath(QStringLiteral("ttyGone")) : pty.SlavePath();
+        flashfixture::MapPort(ini_, kPort, device);
+        RecordingAnswerer answers;
+        Tterminaali terminal;
+        Ttxtestfrm radioTest;
+        TCommPort* held = holder == QLatin1String("terminal")     ? terminal.CommPort1
+                          : holder == QLatin1String("radio test") ? radioTest.CommPort1
+                                                                  : nullptr;
+        if (held) {
+            held->SetPortin_nro(TCommPort::TPortnro(kPort - 1));
+            held->SetActive(true);
+            QVERIFY(held->IsOpen());
+        }
         const QString image = Image(MakeKff(flashfixture::Srec(flashfixture::Bytes(100, 5)),
                                             flashfixture::kMagic, kKey, flashfixture::kInit));
         TCSingleFlashDlg dlg;
         Get<QComboBox>(&dlg, "portti_id")->setCurrentIndex(kPort - 1);
         TypeKey(&dlg);
         ChooseFile(&dlg, image);
-        RecordingAnswerer answers;
         Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
         QVERIFY(SpinUntil([&] { return !dlg.Running(); }, 30000));
-        QCOMPARE(answers.Texts(), QStringList{QStringLiteral("ERROR: Couldn't open com port!\n") +
-                                              missing +
-                                              QStringLiteral(": No such file or directory")});
+        QCOMPARE(answers.Texts(),
+                 QStringList{QStringLiteral("ERROR: Couldn't open com port!\n") + device + reason});
         QCOMPARE(answers.Requests().first().icon, MsgIcon::Error);
     }
 

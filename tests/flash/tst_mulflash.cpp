@@ -359,11 +359,9 @@ private slots:
         QCOMPARE(lines.size(), 6);
         QCOMPARE(lines[0], QStringLiteral("Port1: Programming completed succesfully!"));
         QCOMPARE(lines[1], QStringLiteral("Port2: ERROR: Couldn't open com port!"));
-        // TIOCEXCL refuses a second open at once, except to root, whom the lock stops
-        const QRegularExpression why(
-            QStringLiteral("^") + QRegularExpression::escape(bench.sims[1]->SlavePath()) +
-            QStringLiteral(": (in use by another program|Device or resource busy)$"));
-        QVERIFY2(why.match(lines[2]).hasMatch(), qPrintable(lines[2]));
+        // The holder is this test's own flash port.
+        QCOMPARE(lines[2], bench.sims[1]->SlavePath() +
+                               QStringLiteral(": in use by this program (flash COM2)"));
         QCOMPARE(lines[3], QStringLiteral("Port3: Port not enabled!"));
         QCOMPARE(answers.Requests().first().icon, MsgIcon::Warning);
         QCOMPARE(bench.sims[0]->Image(), data);
