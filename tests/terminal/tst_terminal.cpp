@@ -5,6 +5,7 @@
 #include "serial/comm95.h"
 #include "support/answerer.h"
 #include "support/fifoguard.h"
+#include "support/filesizelimit.h"
 #include "support/pty.h"
 #include "support/tempprogramini.h"
 #include "support/testfiles.h"
@@ -22,9 +23,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 #include <termios.h>
 
 namespace
@@ -75,30 +74,6 @@ QString Describe(const QList<Run>& runs)
         parts << QStringLiteral("%1:%2").arg(r.colour).arg(QString(r.text).replace('\n', "\\n"));
     return parts.join(QLatin1Char('|'));
 }
-
-// While it lives, no file of this process grows past bytes: a write beyond
-// fails with EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit now = old_;
-        now.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &now);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 } // namespace
 
