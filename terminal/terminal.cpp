@@ -93,6 +93,7 @@ Tterminaali::Tterminaali(QWidget* parent)
     // The menus join the main window's menu bar while this terminal is active.
     menuBar()->hide();
     CommPort1 = new TCommPort(this);
+    CommPort1->SetUser(QStringLiteral("terminal"));
     SetTerminalFormValues(*CommPort1);
     // Reception ignores ticks that brought nothing (the line-break interval
     // has a timer of its own), so an idle terminal needs none of them.
