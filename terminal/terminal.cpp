@@ -733,7 +733,10 @@ bool Tterminaali::StartLog(const QString& path)
 {
     if (!log_.Open(path)) {
         ui->Logfile1->setChecked(false);
-        ShowError(log_.ErrorText());
+        if (log_.Refused())
+            ShowWarning(log_.ErrorText()); // as a save onto that path is refused
+        else
+            ShowError(log_.ErrorText());
         return false;
     }
     ui->Logilappu->setPlainText(QStringLiteral("Logifile write in progress\n0 Bytes"));
