@@ -58,7 +58,7 @@ bool ReadModemData(const QString& path, const QByteArray& type, Modem& scratch)
         ShowWarning(QStringLiteral("This modem doesn't match with requested file"));
         return false;
     case ModemRecord::Result::Damaged:
-        Corrupted();
+        ShowWarning(ProjectFile::ModemDataCorruptionMessage());
         return false;
     }
     return false;
