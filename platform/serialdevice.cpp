@@ -6,6 +6,7 @@
 #include "platform/termbits2.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMutex>
 #include <QThread>
 
@@ -323,7 +324,8 @@ bool TermiosSerialDevice::OpenChecked(const QString& path, QString* error)
 {
     // Without O_NONBLOCK the open waits for carrier; without O_NOCTTY the port
     // could become our controlling terminal.
-    UniqueFd fd(::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    UniqueFd fd(
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0)
         return Refuse(error, Reason(path, errno));
     if (!::isatty(fd.get()))
