@@ -425,6 +425,56 @@ private slots:
         QVERIFY(!b->findChild<QFileDialog*>(QStringLiteral("SaveDialog1")));
     }
 
+    // Names of files and folders are the system's: a new project named
+    // "P\xf6rssi" (8-bit text) proposes "P\u00f6rssi.kpf" in the caption,
+    // the save and the open dialog, and that file is written.
+    void newProjectNameProposesItsFile()
+    {
+        Tpiirtopohja* b = Open(false);
+        const QString file = QString::fromUtf8("P\xc3\xb6rssi.kpf");
+        b->Project.Name = "P\xf6rssi";
+        b->SetProjectName(b->Project.Name);
+        QCOMPARE(b->windowTitle(), QString::fromUtf8("Project: P\xc3\xb6rssi | file: ") + file);
+        const QString target = ini_->FilePath(file);
+        QStringList proposed;
+        const auto answer = [&](const char* name, const QString& choice) {
+            QTimer::singleShot(0, b, [&, b, name, choice] {
+                auto* d = b->findChild<QFileDialog*>(QString::fromLatin1(name));
+                QVERIFY(d);
+                proposed << QFileInfo(d->selectedFiles().value(0)).fileName();
+                if (choice.isEmpty()) {
+                    d->reject();
+                    return;
+                }
+                d->selectFile(choice);
+                QMetaObject::invokeMethod(d, "accept");
+            });
+        };
+        answer("SaveDialog1", target);
+        b->Form()->Tallenna1->trigger();
+        QVERIFY(QDir(QFileInfo(target).path()).entryList().contains(file));
+        QCOMPARE(b->windowTitle(), QString::fromUtf8("Project: P\xc3\xb6rssi | file: ") + target);
+        QCOMPARE(b->FileList().Slot(0), target);
+        answer("OpenDialog1", QString());
+        b->Form()->Avaa1->trigger();
+        QCOMPARE(proposed, QStringList({file, file}));
+    }
+
+    // A single-modem file in a folder "Ty\u00f6" is named as it is in the
+    // caption and the recent list, and the ini keeps the system's bytes.
+    void singleFileInNonAsciiFolder()
+    {
+        Tpiirtopohja* b = Open(true);
+        QVERIFY(QDir().mkpath(ini_->FilePath(QString::fromUtf8("Ty\xc3\xb6"))));
+        const QString path = Put(QString::fromUtf8("Ty\xc3\xb6/one.kof"), Fixture("single.kof"));
+        AnswerDialog(b, "OpenDialog1", path);
+        b->Form()->Avaa1->trigger();
+        QCOMPARE(b->Count(), 1);
+        QCOMPARE(b->windowTitle(), "Setup single modem : " + path);
+        QCOMPARE(b->FileList().Slot(0), path);
+        QVERIFY(ReadAll(ini_->Path()).contains("Latest=" + path.toUtf8() + "\r\n"));
+    }
+
     // A project of 1,000 modems of two alternating types without their
     // definition files shows one box per type, at every opening.
     void missingTypesReportedOncePerOpening()
