@@ -125,14 +125,14 @@ void TCSingleFlashDlg::LoadSettings()
     // A value outside the list would leave no port selected.
     ui->portti_id->setCurrentIndex(port >= 0 && port < ui->portti_id->count() ? port : 0);
     avaa->setDirectory(FlashFolderFromSetting(
-        ini.ReadString(kSection, QStringLiteral("Directory"), QStringLiteral("ERROR"))));
+        ini.ReadPath(kSection, QStringLiteral("Directory"), QStringLiteral("ERROR"))));
 }
 
 void TCSingleFlashDlg::SaveSettings()
 {
     IniFile ini(ProgramIniPath());
     ini.WriteInteger(kSection, QStringLiteral("Serial port"), ui->portti_id->currentIndex());
-    ini.WriteString(kSection, QStringLiteral("Directory"), QFileInfo(fileName_).absolutePath());
+    ini.WritePath(kSection, QStringLiteral("Directory"), QFileInfo(fileName_).absolutePath());
 }
 
 void TCSingleFlashDlg::LuetiedostoClick()

@@ -58,7 +58,7 @@ bool ReadModemData(const QString& path, const QByteArray& type, Modem& scratch)
         ShowWarning(QStringLiteral("This modem doesn't match with requested file"));
         return false;
     case ModemRecord::Result::Damaged:
-        Corrupted();
+        ShowWarning(ProjectFile::ModemDataCorruptionMessage());
         return false;
     }
     return false;
@@ -110,7 +110,7 @@ void BoardFiles::SetModeFileName(const QString& fileName)
 QString BoardFiles::Caption() const
 {
     if (model_.SingleMode)
-        return kSingleCaption + FromCp1252(SingleFileName);
+        return kSingleCaption + ModeFileName();
     return QStringLiteral("Project: ") + FromCp1252(model_.Project.Name) +
            QStringLiteral(" | file: ") + ModeFileName();
 }
@@ -119,6 +119,12 @@ void BoardFiles::ForgetSingleFile()
 {
     SingleFileName = "default.kof";
     view_.SetCaption(Caption());
+}
+
+void BoardFiles::ProposeProjectFile(const QByteArray& projectName)
+{
+    ProjectFileName = NameOf(FromCp1252(projectName) + QStringLiteral(".kpf"));
+    Named = false;
 }
 
 // ------------------------------------------------------- New and the question
@@ -149,6 +155,7 @@ bool BoardFiles::QuerySaveChanges()
     model_.ClearModems();
     view_.DrawNetwork();
     model_.Modified = false;
+    emit model_.Events().NetworkChanged();
     return true;
 }
 
@@ -315,6 +322,7 @@ void BoardFiles::LoadModemValues()
     m->CopyParametersFrom(scratch);
     ModemFileName = NameOf(chosen);
     model_.Modified = true;
+    emit model_.Events().NetworkChanged();
 }
 
 void BoardFiles::SaveModemValues()
