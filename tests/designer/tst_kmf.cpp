@@ -378,6 +378,35 @@ private slots:
         QVERIFY(answers.Texts()[0].startsWith("Cannot open file"));
         QCOMPARE(missing.Version, 0);
     }
+
+    // The modems of a file report each type without a usable file once,
+    // whatever their order and letter case; types between them that have
+    // their file are read as ever, and the next file reports again.
+    void fileReportsEachUnusableTypeOnce()
+    {
+        RecordingAnswerer answers;
+        ModemTypes types({Fixture(QString())});
+        ModemNetwork file;
+        for (const char* type : {"SIM400", "SIM500", "sim400", "rm100", "SIM500", "../x", "SIM400",
+                                 "../x"}) {
+            auto* m = new Modem;
+            m->TypeFile = type;
+            file.Append(m);
+        }
+        const QString folder = QDir(Fixture(QString())).path();
+        const QStringList once = {"Cannot open file \"" + folder + "/SIM400.kmf\"",
+                                  "Cannot open file \"" + folder + "/SIM500.kmf\"",
+                                  "Unknown modem type \"../x\""};
+        types.ReadFileTypeInfo(file.Modems, false);
+        QCOMPARE(answers.Texts(), once);
+        QCOMPARE(answers.Icons(), QList<MsgIcon>(3, MsgIcon::Error));
+        const QList<Modem*> m = file.ModemList();
+        QCOMPARE(m[3]->TypeName, QByteArray("RM100"));
+        QCOMPARE(m[4]->TypeName, QByteArray("ERROR"));
+        answers.Clear();
+        types.ReadFileTypeInfo(file.Modems, false);
+        QCOMPARE(answers.Texts(), once);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstKmf)

@@ -137,6 +137,7 @@ private slots:
         const QByteArray numbering = Fixture("numbering.kpf");
         QTest::newRow("cut inside a record") << numbering.left(numbering.size() - 5) << corrupted;
         QTest::newRow("header length 200") << Fixture("longheader.kpf") << corrupted;
+        QTest::newRow("network ID length 128") << Fixture("negativenetid.kpf") << corrupted;
         // Header and block of empty.kpf, then the last record of numbering.kpf.
         const QByteArray record = numbering.mid(Fixture("numbering.kpf.bounds").split('\n')[2].toInt());
         QTest::newRow("32768 modems") << Fixture("empty.kpf") + record.repeated(32768)
@@ -422,6 +423,32 @@ private slots:
         QCOMPARE(answers_->Texts(), (QStringList{"Select modem first", "Select modem first",
                                                  "Setup modems properties first"}));
         QVERIFY(!b->findChild<QFileDialog*>(QStringLiteral("SaveDialog1")));
+    }
+
+    // A project of 1,000 modems of two alternating types without their
+    // definition files shows one box per type, at every opening.
+    void missingTypesReportedOncePerOpening()
+    {
+        ModemNetwork net;
+        for (int i = 0; i < 1000; ++i) {
+            auto* m = new Modem;
+            m->TypeFile = i % 2 ? "SIM500" : "SIM400";
+            m->ModemAddress = uint16_t(i + 1);
+            net.Append(m);
+        }
+        QByteArray bytes;
+        QVERIFY(ProjectFile::Encode(net, false, "Kelvat 3", bytes, nullptr));
+        const QString path = Put(QStringLiteral("thousand.kpf"), bytes);
+        Tpiirtopohja* b = Open(false);
+        const QStringList once = {"Cannot open file \"" + kmf_.filePath("SIM400.kmf") + '"',
+                                  "Cannot open file \"" + kmf_.filePath("SIM500.kmf") + '"'};
+        for (int opening = 0; opening < 2; ++opening) {
+            answers_->Clear();
+            AnswerDialog(b, "OpenDialog1", path);
+            b->Form()->Avaa1->trigger();
+            QCOMPARE(answers_->Texts(), once);
+            QCOMPARE(b->Count(), 1000);
+        }
     }
 
     // A type's modem data file beside its definition file gives every new
