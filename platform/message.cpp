@@ -19,6 +19,8 @@ MsgAnswer AnswerInMainThread(const MessageRequest& r)
         QMutexLocker lock(&answererLock);
         current = answerer;
     }
+    if (r.recall && r.recall->Recalled())
+        return ClosedBoxAnswer(r.buttons);
     if (current)
         return current(r);
     qWarning().noquote() << r.caption << ":" << r.text;
@@ -62,6 +64,22 @@ MsgAnswer MessageBox(const QString& text, const QString& caption, MsgButtons but
 {
     return Ask({text, caption.isEmpty() ? kApplicationTitle : caption, buttons, icon,
                 defaultButton, 0});
+}
+
+MsgAnswer RecallableMessageBox(QuestionRecall& recall, const QString& text, const QString& caption,
+                               MsgButtons buttons, MsgIcon icon, int defaultButton)
+{
+    MessageRequest r{text, caption.isEmpty() ? kApplicationTitle : caption, buttons, icon,
+                     defaultButton, 0};
+    r.recall = &recall;
+    return Ask(r);
+}
+
+void QuestionRecall::Recall()
+{
+    recalled_ = true;
+    if (closer_)
+        closer_();
 }
 
 void ShowMessageFor(const QString& text, int seconds, MsgIcon icon)

@@ -93,6 +93,7 @@ Tterminaali::Tterminaali(QWidget* parent)
     // The menus join the main window's menu bar while this terminal is active.
     menuBar()->hide();
     CommPort1 = new TCommPort(this);
+    CommPort1->SetUser(QStringLiteral("terminal"));
     SetTerminalFormValues(*CommPort1);
     // Reception ignores ticks that brought nothing (the line-break interval
     // has a timer of its own), so an idle terminal needs none of them.
@@ -732,7 +733,10 @@ bool Tterminaali::StartLog(const QString& path)
 {
     if (!log_.Open(path)) {
         ui->Logfile1->setChecked(false);
-        ShowError(log_.ErrorText());
+        if (log_.Refused())
+            ShowWarning(log_.ErrorText()); // as a save onto that path is refused
+        else
+            ShowError(log_.ErrorText());
         return false;
     }
     ui->Logilappu->setPlainText(QStringLiteral("Logifile write in progress\n0 Bytes"));

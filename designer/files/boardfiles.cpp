@@ -123,16 +123,29 @@ void BoardFiles::ForgetSingleFile()
 
 // ------------------------------------------------------- New and the question
 
+bool BoardFiles::AskToSave(bool* saved)
+{
+    if (saved)
+        *saved = false;
+    if (!model_.Modified)
+        return true;
+    const MsgAnswer a = MessageBox(QStringLiteral("Save changes ??"), QStringLiteral("Warning"),
+                                   MsgButtons::YesNoCancel, MsgIcon::Warning);
+    if (a == MsgAnswer::Cancel)
+        return false;
+    if (a != MsgAnswer::Yes)
+        return true;
+    if (!SaveBeforeDiscard())
+        return false;
+    if (saved)
+        *saved = true;
+    return true;
+}
+
 bool BoardFiles::QuerySaveChanges()
 {
-    if (model_.Modified) {
-        const MsgAnswer a = MessageBox(QStringLiteral("Save changes ??"), QStringLiteral("Warning"),
-                                       MsgButtons::YesNoCancel, MsgIcon::Warning);
-        if (a == MsgAnswer::Cancel)
-            return false;
-        if (a == MsgAnswer::Yes && !SaveBeforeDiscard())
-            return false;
-    }
+    if (!AskToSave())
+        return false;
     model_.ClearModems();
     view_.DrawNetwork();
     model_.Modified = false;
@@ -237,10 +250,20 @@ bool BoardFiles::LoadFromFile(const QString& fileName, bool resetCounter)
 
 void BoardFiles::OpenChosen(const QString& fileName)
 {
-    // Read before the question, so a file that does not read costs nothing.
-    ModemNetwork parsed;
-    if (!ParseFile(fileName, parsed) || !QuerySaveChanges())
+    // Asked before the file is read: Yes may write the very file chosen,
+    // which is then read as it was just saved.
+    bool saved = false;
+    if (!AskToSave(&saved))
         return;
+    ModemNetwork parsed;
+    if (!ParseFile(fileName, parsed)) {
+        // The board keeps its network, under the name it was saved as.
+        if (saved) {
+            Named = true;
+            view_.SetCaption(Caption());
+        }
+        return;
+    }
     AdoptFile(parsed, fileName, true);
     UpdateFileList();
 }

@@ -126,8 +126,8 @@ private slots:
         QVERIFY(!b->Modified);
     }
 
-    // A file that does not read is reported and costs nothing: no question,
-    // the old network, its name, caption and list stay.
+    // A file that does not read is reported after the question and costs
+    // nothing: the old network, its name, caption and list stay.
     void damagedFileLeavesTheBoard_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -151,14 +151,13 @@ private slots:
         const QString good = OpenProject("numbering.kpf");
         b->Modified = true;
         const QString bad = Put("bad.kpf", bytes);
-        // A file taken as whole would ask about the changes; No keeps the
-        // save dialog away.
+        // No keeps the save dialog away.
         answers_->Push(MsgAnswer::No);
         answers_->Clear();
         AnswerDialog(b, "OpenDialog1", bad);
         b->Form()->Avaa1->trigger();
-        QCOMPARE(answers_->Texts(), QStringList{message});
-        QCOMPARE(answers_->Icons(), QList<MsgIcon>{MsgIcon::Warning});
+        QCOMPARE(answers_->Texts(), (QStringList{"Save changes ??", message}));
+        QCOMPARE(answers_->Icons(), (QList<MsgIcon>{MsgIcon::Warning, MsgIcon::Warning}));
         QCOMPARE(b->Count(), 3);
         QVERIFY(b->Modified);
         QCOMPARE(b->ProjectFileName, QFile::encodeName(good));
