@@ -559,7 +559,7 @@ bool Tominaisuus::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::Wheel) {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (w && w != ui->vieritys->viewport() && !w->hasFocus()) {
+        if (w && !w->hasFocus()) {
             QCoreApplication::sendEvent(ui->vieritys->viewport(), e);
             return true;
         }

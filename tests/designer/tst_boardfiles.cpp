@@ -196,7 +196,7 @@ private slots:
         const QByteArray bytes = Fixture("numbering.kpf");
         const QString bad = Put("bad.kpf", bytes.left(bytes.size() - 5));
         const QString corrupted =
-            "Input file has been corrupted check all properties and\r\nsave project again";
+            "Input file has been corrupted. Nothing was loaded; the board is unchanged.";
         b->view.choices << bad;
         answers_->Push(MsgAnswer::No);
         b->files.OpenFile();
@@ -399,6 +399,15 @@ private slots:
         b->files.ReadTypeDefaults(&unknown);
         QCOMPARE(ParameterValues(unknown), QByteArray());
         QCOMPARE(answers_->Texts(), QStringList());
+        // A damaged one gives the new modem nothing and says so.
+        QVERIFY(WriteFile(QDir(types_.path()).filePath("rm100.ksf"), Fixture("lower.ksf").chopped(2)));
+        Modem cut;
+        cut.TypeFile = "rm100";
+        b->files.ReadTypeDefaults(&cut);
+        QCOMPARE(ParameterValues(cut), QByteArray());
+        QCOMPARE(answers_->Texts(),
+                 QStringList{"Input file has been corrupted. Nothing was loaded; the modem's values are unchanged."});
+        QCOMPARE(answers_->Icons(), QList<MsgIcon>{MsgIcon::Warning});
         QFile::remove(QDir(types_.path()).filePath("rm100.ksf"));
     }
 };

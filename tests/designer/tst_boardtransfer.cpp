@@ -2,6 +2,7 @@
 // transfer on the board's port against the simulated modem, the status
 // popup shows its lines, and the commands are off while it runs.
 #include "configmodemsim.h"
+#include "designer/dialogs/arvotaulu.h"
 #include "designer/protocol/configtransfer.h"
 #include "designer/board/piirtopohja.h"
 #include "designer/dialogs/prj_ominaisuus.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QtTest>
 
 namespace
@@ -171,6 +173,40 @@ private slots:
         QCOMPARE(answers.Texts(), messages);
         QCOMPARE(sim.CommandTrail(), trail);
         QCOMPARE(sim.Snapshot().virtualRoutes.value(0).toHex(' '), entry.toHex(' '));
+        board->Modified = false;
+        delete board;
+    }
+
+    // Receive values with the property table open: the table shows the
+    // values the modem sent as soon as they are in, without OK in the
+    // properties window.
+    void receivedValuesReachTheTable()
+    {
+        ConfigModemSimConfig config;
+        config.typeText = "RM100/test";
+        config.parameters = kNodes.mid(0, 6);
+        config.parameters[0].Value = "9";
+        ConfigModemSim sim(config);
+        QVERIFY(ini_.MapCom(1, sim.SlavePath()));
+        sim.Start();
+        RecordingAnswerer answers;
+        auto* board = new Tpiirtopohja(true);
+        AddModem(*board);
+        QPointer<Tarvotaulu> table = new Tarvotaulu(board, &board->Types, board);
+        QTableWidget* grid = table->Grid(0);
+        QVERIFY(grid);
+        int row = 0;
+        while (row < grid->rowCount() && grid->item(row, 0)->text() != "Power level:")
+            ++row;
+        QVERIFY(row < grid->rowCount());
+        QCOMPARE(grid->item(row, 1)->text(), QStringLiteral("5"));
+        board->Form()->Vastaanota1->trigger();
+        QVERIFY(SpinUntil([&] { return !board->TransferActive; }, 10000));
+        sim.Stop();
+        QCOMPARE(sim.CommandTrail(), QString("1 3 0"));
+        QCOMPARE(table->Grid(0)->item(row, 1)->text(), QStringLiteral("9"));
+        QCOMPARE(answers.Texts(), QStringList());
+        delete table.data();
         board->Modified = false;
         delete board;
     }

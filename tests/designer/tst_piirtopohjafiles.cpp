@@ -133,7 +133,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
         const QString corrupted = QStringLiteral(
-            "Input file has been corrupted check all properties and\r\nsave project again");
+            "Input file has been corrupted. Nothing was loaded; the board is unchanged.");
         const QByteArray numbering = Fixture("numbering.kpf");
         QTest::newRow("cut inside a record") << numbering.left(numbering.size() - 5) << corrupted;
         QTest::newRow("header length 200") << Fixture("longheader.kpf") << corrupted;
@@ -386,7 +386,8 @@ private slots:
             const char* message;
         } refused[] = {
             {"other.ksf", Fixture("other.ksf"), "This modem doesn't match with requested file"},
-            {"cut.ksf", damaged, "Input file has been corrupted"},
+            {"cut.ksf", damaged,
+             "Input file has been corrupted. Nothing was loaded; the modem's values are unchanged."},
             {"empty.ksf", QByteArray(), "is empty"},
         };
         b->ActiveModem = beta;
