@@ -165,7 +165,12 @@ QString FindRefusingHolder(const QString& devicePath)
     for (qint64 pid : FlockHolders(locks, major(st.st_dev), minor(st.st_dev), quint64(st.st_ino))) {
         if (pid == ::getpid())
             return QStringLiteral("this program");
-        if (HoldsOpen(QStringLiteral("/proc/%1").arg(pid), device))
+        const QString dir = QStringLiteral("/proc/%1").arg(pid);
+        // Another user's descriptors are not ours to read; the table's word
+        // then stands while that process lives.
+        const bool readable =
+            ::access(QFile::encodeName(dir + QStringLiteral("/fd")).constData(), R_OK | X_OK) == 0;
+        if (HoldsOpen(dir, device) || (!readable && ProcessAlive(pid)))
             return Holder(pid);
     }
     return FindDeviceHolder(devicePath);

@@ -33,8 +33,8 @@ QList<qint64> FlockHolders(const QByteArray& locksTable, unsigned fsMajor, unsig
 // Who holds devicePath when its exclusive open or its flock() was refused:
 // "this program (terminal COM1)" when a part of this program has it (the
 // port-user registry), the process named by the lock table as
-// "picocom (PID 1234)", else a process holding the device open, else empty
-// (a holder whose descriptors we may not read).
+// "picocom (PID 1234)" (also another user's, whose descriptors we may not
+// read), else a process holding the device open, else empty.
 QString FindRefusingHolder(const QString& devicePath);
 
 // One claim on one device. Acquire() refuses a device whose lock file names a

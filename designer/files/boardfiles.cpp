@@ -149,6 +149,7 @@ bool BoardFiles::QuerySaveChanges()
     model_.ClearModems();
     view_.DrawNetwork();
     model_.Modified = false;
+    emit model_.Events().NetworkChanged();
     return true;
 }
 
@@ -315,6 +316,7 @@ void BoardFiles::LoadModemValues()
     m->CopyParametersFrom(scratch);
     ModemFileName = NameOf(chosen);
     model_.Modified = true;
+    emit model_.Events().NetworkChanged();
 }
 
 void BoardFiles::SaveModemValues()

@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +35,24 @@ qint64 DeadPid()
         ::_exit(0);
     ::waitpid(child, nullptr, 0);
     return child;
+}
+
+QString HolderTool()
+{
+    return qEnvironmentVariable("KELVAT_TEST_BIN") + QStringLiteral("/portholder/portholder");
+}
+
+// Starts the portholder tool on COM2 in mode, as the unprivileged user
+// nobody when asked.
+void StartTool(QProcess& p, const QString& mode, bool unprivileged = false)
+{
+    if (unprivileged) {
+        p.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(3);
+        });
+    }
+    p.start(HolderTool(), {QStringLiteral("2"), mode});
 }
 
 QByteArray HdbText(qint64 pid)
@@ -217,15 +236,13 @@ private slots:
     void otherProcessHolderIsNamed()
     {
         QFETCH(QString, mode);
-        const QString tool =
-            qEnvironmentVariable("KELVAT_TEST_BIN") + QStringLiteral("/portholder/portholder");
-        if (!QFile::exists(tool))
+        if (!QFile::exists(HolderTool()))
             QSKIP("portholder tool not built");
         PtyPair pty;
         ::fcntl(pty.MasterFd(), F_SETFD, FD_CLOEXEC); // the holder is not the device
         QVERIFY(ini_.MapCom(2, pty.SlavePath()));
         QProcess holder;
-        holder.start(tool, {QStringLiteral("2"), mode});
+        StartTool(holder, mode);
         QVERIFY(holder.waitForStarted(10000));
         QVERIFY(holder.waitForReadyRead(20000));
         QCOMPARE(holder.readLine().trimmed(), QByteArray("open"));
@@ -236,6 +253,48 @@ private slots:
         QCOMPARE(error,
                  pty.SlavePath() + QStringLiteral(": in use by portholder (PID %1)").arg(pid));
         QCOMPARE(OpenError(pty), QString());
+    }
+
+    // A user without root's rights is refused by a holder's exclusive open
+    // (TIOCEXCL) before any lock, and may not read the descriptors of
+    // another user's holder: the holder is still named.
+    void unprivilegedUserSeesTheHolder_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("holderUnprivileged");
+        QTest::newRow("same user, exclusive open") << QStringLiteral("hold") << true;
+        QTest::newRow("another user, exclusive open") << QStringLiteral("hold") << false;
+        QTest::newRow("another user, flock only") << QStringLiteral("flock") << false;
+    }
+    void unprivilegedUserSeesTheHolder()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, holderUnprivileged);
+        if (!QFile::exists(HolderTool()))
+            QSKIP("portholder tool not built");
+        if (::geteuid() != 0)
+            QSKIP("needs root to run the tools as another user");
+        PtyPair pty;
+        ::fcntl(pty.MasterFd(), F_SETFD, FD_CLOEXEC);
+        QVERIFY(ini_.MapCom(2, pty.SlavePath()));
+        // Both users reach the device and the port map.
+        QVERIFY(::chmod(QFile::encodeName(pty.SlavePath()).constData(), 0666) == 0);
+        QVERIFY(::chmod(QFile::encodeName(ini_.Folder()).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(ini_.Path()).constData(), 0644) == 0);
+        QProcess holder;
+        StartTool(holder, mode, holderUnprivileged);
+        QVERIFY(holder.waitForStarted(10000));
+        QVERIFY(holder.waitForReadyRead(20000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("open"));
+        const qint64 pid = holder.processId();
+        QProcess prober;
+        StartTool(prober, QStringLiteral("try"), true);
+        QVERIFY(prober.waitForFinished(20000));
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(20000));
+        QCOMPARE(QString::fromLocal8Bit(prober.readAllStandardOutput()),
+                 QStringLiteral("refused\n") + pty.SlavePath() +
+                     QStringLiteral(": in use by portholder (PID %1)\n").arg(pid));
     }
 
     // Two COM numbers mapped to one device: the second open is refused by

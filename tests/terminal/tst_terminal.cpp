@@ -12,10 +12,13 @@
 #include "terminal/asetus.h"
 #include "terminal/portoptions.h"
 #include "terminal/terminal.h"
+#include "terminal/terminaledit.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QTextBlock>
@@ -96,6 +99,8 @@ private slots:
     void typing_data();
     void typing();
     void pasteGoesOutWithEcho();
+    void everyPasteGestureSends_data();
+    void everyPasteGestureSends();
     void cancelStopsTheRest();
     void programModeRoundTrip();
     void captionFormat();
@@ -452,6 +457,66 @@ void TestTerminal::pasteGoesOutWithEcho()
     QApplication::clipboard()->setText("a\nb");
     t->Liit1Click();
     QCOMPARE(pty_[1].Read(4, kWait), QByteArray("a\r\nb"));
+}
+
+void TestTerminal::everyPasteGestureSends_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<bool>("echo");
+    QTest::addColumn<QByteArray>("sent");
+    for (const bool echo : {true, false}) {
+        const char* e = echo ? "echo" : "no echo";
+        QTest::addRow("Ctrl+V, %s", e) << "Ctrl+V" << echo << QByteArray("clip\r\nboard");
+        QTest::addRow("Shift+Insert: the clipboard, %s", e)
+            << "Shift+Insert" << echo << QByteArray("clip\r\nboard");
+        QTest::addRow("middle click: the selection, %s", e)
+            << "middle" << echo << QByteArray("sel\r\nection");
+        QTest::addRow("drop: the dropped text, %s", e)
+            << "drop" << echo << QByteArray("dro\r\npped\xe4");
+    }
+}
+
+// Each way of pasting sends as "&Paste" does, from its own source; the view
+// shows the text only through the echo.
+void TestTerminal::everyPasteGestureSends()
+{
+    QFETCH(QString, gesture);
+    QFETCH(bool, echo);
+    QFETCH(QByteArray, sent);
+    auto t = Open(2);
+    t->LocalEcho = echo;
+    QApplication::clipboard()->setText("clip\nboard");
+    auto* view = qobject_cast<TerminalEdit*>(t->Teksti());
+    QVERIFY(view);
+    // This platform has no primary selection of its own.
+    view->SetSelectionSource([] { return QStringLiteral("sel\nection"); });
+    QWidget* port = view->viewport();
+    const QPoint at = port->rect().center();
+    if (gesture == "Ctrl+V") {
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    } else if (gesture == "Shift+Insert") {
+        QTest::keyClick(view, Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (gesture == "middle") {
+        QTest::mouseClick(port, Qt::MiddleButton, Qt::NoModifier, at);
+    } else {
+        QMimeData mime;
+        mime.setText(QString::fromUtf8("dro\npped\xc3\xa4"));
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &move);
+        QDropEvent drop(QPointF(at), actions, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &drop);
+        QCOMPARE(drop.dropAction(), Qt::CopyAction); // the source keeps its text
+    }
+    QCOMPARE(pty_[1].Read(sent.size(), kWait), sent);
+    const QString shown = echo ? QString::fromLatin1(sent).replace("\r\n", "\n") : QString();
+    QVERIFY(SpinUntil([&] { return t->SendQueue().isEmpty() && !t->MoreToSend(); }, kWait));
+    SpinEvents(50);
+    t->FlushDisplay();
+    QCOMPARE(view->toPlainText(), shown);
 }
 
 void TestTerminal::cancelStopsTheRest()
