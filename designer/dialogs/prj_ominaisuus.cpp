@@ -6,6 +6,7 @@
 #include "ui_prj_omi.h"
 
 #include <QButtonGroup>
+#include <QFile>
 #include <QSignalBlocker>
 
 QPointer<Tprj_ominaisuus> prj_ominaisuus;
@@ -88,7 +89,7 @@ bool Tprj_ominaisuus::LoadFromStream(QIODevice& in, const QByteArray& fileName)
     ShowRecord();
     if (BoardView* view = View()) {
         view->SetCaption(QStringLiteral("Project: ") + FromCp1252(Record().Name) +
-                         QStringLiteral(" | file: ") + FromCp1252(fileName));
+                         QStringLiteral(" | file: ") + QFile::decodeName(fileName));
         view->SetMobileRoutesAllowed(!IsVirtualRouting(), false);
     }
     return true;
