@@ -512,6 +512,44 @@ private slots:
         QCOMPARE(ParameterValues(*b->CurrentModem), QByteArray("B5=1;"));
     }
 
+    // File > Open of the project on the board with unsaved edits, Yes, and
+    // the same file chosen to save in: the board shows the edits just saved,
+    // and the next Save writes them again.
+    void openTheSavedFileShowsTheEdits()
+    {
+        Tpiirtopohja* b = Open(false);
+        const QString path = OpenProject("numbering.kpf");
+        b->Modems->Name = "Edited";
+        b->FigureOf(b->Modems)->SetName("Edited");
+        b->Modified = true;
+        answers_->Push(MsgAnswer::Yes);
+        answers_->Clear();
+        QTimer::singleShot(0, b, [b, path] {
+            auto* open = b->findChild<QFileDialog*>(QStringLiteral("OpenDialog1"));
+            QVERIFY(open);
+            open->selectFile(path);
+            // The question and the save dialog come once the open dialog is gone.
+            QTimer::singleShot(0, b, [b, path] {
+                auto* save = b->findChild<QFileDialog*>(QStringLiteral("SaveDialog1"));
+                QVERIFY(save && save->isVisible());
+                save->setOption(QFileDialog::DontConfirmOverwrite);
+                save->selectFile(path);
+                QMetaObject::invokeMethod(save, "accept");
+            });
+            QMetaObject::invokeMethod(open, "accept");
+        });
+        b->Form()->Avaa1->trigger();
+        QCOMPARE(answers_->Texts(), QStringList{"Save changes ??"});
+        QCOMPARE(b->Count(), 3);
+        QCOMPARE(b->FigureOf(b->Modems)->GetName(), QByteArray("Edited"));
+        QVERIFY(!b->Modified);
+        const QByteArray saved = ReadAll(path);
+        QVERIFY(saved.contains("Edited"));
+        QVERIFY(WriteFile(path, "overwritten"));
+        b->Form()->Tallenna1->trigger();
+        QCOMPARE(ReadAll(path), saved);
+    }
+
     // Slots 1..5 are File menu items carrying their path; a missing file is
     // reported and the list kept; the first show opens the latest file.
     void recentItems()
