@@ -55,6 +55,8 @@ public:
     void OKBtnClick();
     void CancelBtnClick();
     void RoutingTypeClick(int index);
+    // The address format: a change makes the routes stale.
+    void hexaddressClick(int index);
 
     Ui::Tprj_ominaisuus* Form() const { return ui.get(); }
 
