@@ -12,6 +12,7 @@
 #include "platform/settings.h"
 #include "host/filedialog.h"
 #include "host/mdiwindow.h"
+#include "host/scrollingform.h"
 #include "host/windowhost.h"
 #include "serial/hexdigit.h"
 
@@ -36,9 +37,10 @@ const QString kInterruptQuestion =
 TCSingleFlashDlg::TCSingleFlashDlg(QWidget* parent)
     : QWidget(parent), ui(new Ui::CSingleFlashDlg), avaa(new QFileDialog(this))
 {
-    ui->setupUi(this);
-    // The form's size, grown where this system's fonts need more room.
-    setFixedSize(size().expandedTo(minimumSizeHint()));
+    // In a main window too small for it the form scrolls.
+    QWidget* form = ScrollingFormHost(this);
+    ui->setupUi(form);
+    SizeToForm(this, form);
     ui->Tiedosto1->menuAction()->setStatusTip(ui->Tiedosto1->statusTip());
     avaa->setObjectName(QStringLiteral("avaa"));
     avaa->setWindowTitle(QStringLiteral("Open file to flash"));

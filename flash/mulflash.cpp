@@ -12,6 +12,7 @@
 #include "platform/settings.h"
 #include "host/filedialog.h"
 #include "host/mdiwindow.h"
+#include "host/scrollingform.h"
 #include "host/windowhost.h"
 
 #include <QCloseEvent>
@@ -43,9 +44,10 @@ bool Failed(int code)
 TCMultiFlashDlg::TCMultiFlashDlg(QWidget* parent)
     : QWidget(parent), ui(new Ui::CMultiFlashDlg), avaa(new QFileDialog(this))
 {
-    ui->setupUi(this);
-    // The form's size, grown where this system's fonts need more room.
-    setFixedSize(size().expandedTo(minimumSizeHint()));
+    // In a main window too small for it the form scrolls.
+    QWidget* form = ScrollingFormHost(this);
+    ui->setupUi(form);
+    SizeToForm(this, form);
     ui->Tiedosto1->menuAction()->setStatusTip(ui->Tiedosto1->statusTip());
     kayta_ = {ui->kayta1, ui->kayta2, ui->kayta3, ui->kayta4};
     loader_ = {ui->loader1, ui->loader2, ui->loader3, ui->loader4};

@@ -50,8 +50,8 @@ void FitInArea(QMdiSubWindow* frame)
     if (!area || frame->isMaximized() || frame->isMinimized())
         return;
     const QSize room = area->viewport()->size();
-    // Never below what the window's layout needs: a fixed form stays whole
-    // at the area's top left corner.
+    // Never below what the window's layout needs; a fixed form needs little,
+    // since it scrolls (ScrollingFormHost).
     const QSize least = frame->minimumSize().expandedTo(frame->minimumSizeHint());
     const QSize size = frame->size().boundedTo(room).expandedTo(least);
     if (size != frame->size())

@@ -551,6 +551,7 @@ void TPohjafrm::PlaceFlashDialog(QMdiSubWindow* sub, int fromHeight)
     sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     sub->adjustSize();
+    sub->setMaximumSize(sub->size()); // the whole form, which scrolls when smaller
     int top = fromHeight / 2 - sub->height() / 2;
     if (top > ui->SpeedPanel->height())
         top -= ui->SpeedPanel->height();

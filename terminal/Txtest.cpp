@@ -4,6 +4,7 @@
 #include "serial/comm95.h"
 #include "host/mdiwindow.h"
 #include "host/radiogroup.h"
+#include "host/scrollingform.h"
 #include "host/windowhost.h"
 #include "terminal/portoptions.h"
 #include "ui_Txtest.h"
@@ -61,7 +62,10 @@ void Tpikakirj::run()
 Ttxtestfrm::Ttxtestfrm(QWidget* parent)
     : QWidget(parent), CommPort1(new TCommPort(this)), ui(new Ui::Ttxtestfrm)
 {
-    ui->setupUi(this);
+    // In a main window too small for it the form scrolls.
+    QWidget* form = ScrollingFormHost(this);
+    ui->setupUi(form);
+    SizeToForm(this, form);
     setAttribute(Qt::WA_DeleteOnClose);
     CommPort1->SetUser(QStringLiteral("radio test"));
     CommPort1->SetBaudrate(TCommPort::br__9600);
@@ -89,7 +93,7 @@ Ttxtestfrm::Ttxtestfrm(QWidget* parent)
                             Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                             Qt::WindowCloseButtonHint);
         sub->adjustSize();
-        sub->setFixedSize(sub->size());
+        sub->setMaximumSize(sub->size());
         FitInArea(sub);
     }
 }

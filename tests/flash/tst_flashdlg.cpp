@@ -11,6 +11,7 @@
 #include "shell/pohja.h"
 #include "support/answerer.h"
 #include "support/boxwatch.h"
+#include "support/formfit.h"
 #include "support/flashfixture.h"
 #include "support/testfiles.h"
 #include "support/pty.h"
@@ -26,6 +27,9 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QMdiArea>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -593,24 +597,52 @@ private slots:
         QCOMPARE(texts.at(2), QStringLiteral("User interrupted flashing!"));
     }
 
+    void placedWithinSmallMainWindow_data()
+    {
+        QTest::addColumn<bool>("fourPort");
+        QTest::newRow("flash") << false;
+        QTest::newRow("four-port flash") << true;
+    }
+
     // In a main window narrower and lower than the dialog it opens at the
-    // left and top edges instead of centred off the edges, so all of it can
-    // be reached.
+    // left and top edges of the area, no larger than the area, and its form
+    // scrolls: every control, the Flash button among them, can be reached.
     void placedWithinSmallMainWindow()
     {
+        QFETCH(bool, fourPort);
         TPohjafrm main(QStringList{QStringLiteral("kelvat3")});
         Pohjafrm = &main;
         main.showNormal();
         main.resize(300, 200);
-        main.OpenSingleFlash();
-        QPointer<TCSingleFlashDlg> dlg = CSingleFlashDlg;
+        QPointer<QWidget> dlg;
+        if (fourPort) {
+            main.OpenMultiFlash();
+            dlg = CMultiFlashDlg;
+        } else {
+            main.OpenSingleFlash();
+            dlg = CSingleFlashDlg;
+        }
         QVERIFY(dlg);
-        const QWidget* sub = dlg->parentWidget();
+        QWidget* sub = dlg->parentWidget();
         QVERIFY(sub);
-        QVERIFY(sub->width() > 300);
+        QWidget* area = main.MdiArea()->viewport();
+        SpinEvents(50); // layouts settle
         QCOMPARE(sub->pos(), QPoint(0, 0));
+        QVERIFY(area->rect().contains(sub->geometry()));
+        QVERIFY(dlg->findChild<QPushButton*>(QStringLiteral("Flash_tiedosto")));
+        QCOMPARE(UnreachableControls(dlg, area), QStringList());
+        // With room enough it is shown whole, without scrolling.
+        main.resize(1000, 800);
+        SpinEvents(50);
+        sub->adjustSize();
+        SpinEvents(50);
+        const QScrollArea* form = dlg->findChild<QScrollArea*>();
+        QVERIFY(form);
+        QVERIFY(!form->verticalScrollBar()->isVisible());
+        QVERIFY(!form->horizontalScrollBar()->isVisible());
         delete sub;
         QVERIFY(dlg.isNull());
+        Pohjafrm = nullptr;
     }
 
     // Opening the dialog disables the five buttons of the tool-button rule,

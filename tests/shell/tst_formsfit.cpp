@@ -15,6 +15,7 @@
 #include "shell/about.h"
 #include "shell/pohja.h"
 #include "support/answerer.h"
+#include "support/formfit.h"
 #include "support/pty.h"
 #include "support/tempprogramini.h"
 #include "support/testfiles.h"
@@ -233,8 +234,12 @@ private slots:
     void forms_data();
     void forms();
     void newTerminalOpensAtItsFormSize();
+    void reachableInSmallMainWindow_data() { forms_data(); }
+    void reachableInSmallMainWindow();
 
 private:
+    void CloseAll();
+
     TempProgramIni ini_{QStringLiteral("kelvat3.ini")};
     PtyPair pty_[1];
     std::unique_ptr<RecordingAnswerer> answers_;
@@ -260,9 +265,16 @@ void TestFormsFit::cleanupTestCase()
 
 void TestFormsFit::cleanup()
 {
+    CloseAll();
+}
+
+void TestFormsFit::CloseAll()
+{
     for (QMdiSubWindow* sub : Pohjafrm->MdiArea()->subWindowList())
         sub->close();
     QVERIFY(SpinUntil([] { return Pohjafrm->MdiArea()->subWindowList().isEmpty(); }, kWait));
+    // Closed windows are gone, so the next command opens a new one.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != Pohjafrm && w->isVisible())
             w->hide();
@@ -390,6 +402,37 @@ void TestFormsFit::newTerminalOpensAtItsFormSize()
     QVERIFY(SpinUntil([] { return terminaali && terminaali->CommPort1->IsOpen(); }, kWait));
     // The window keeps the size of its form, the frame around it.
     QCOMPARE(terminaali->size(), QSize(550, 306));
+}
+
+// In a main window restored to 700x520, and in a smaller one, every window
+// opens within reach: an MDI child within the main window's area, each of its
+// controls in view or brought into view by scrolling what holds it.
+void TestFormsFit::reachableInSmallMainWindow()
+{
+    QFETCH(Opener, open);
+    for (const QSize main : {QSize(700, 520), QSize(400, 300)}) {
+        Pohjafrm->showNormal();
+        Pohjafrm->resize(main);
+        QVERIFY(SpinUntil([main] { return Pohjafrm->size() == main; }, kWait));
+        QPointer<QWidget> window = open();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window->window()));
+        SpinEvents(50); // layouts settle
+        QStringList problems;
+        const QString reach = OutOfReach(window);
+        if (!reach.isEmpty())
+            problems << reach;
+        auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        QWidget* room = sub && sub->mdiArea() ? sub->mdiArea()->viewport() : window.data();
+        problems << UnreachableControls(window, room);
+        QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1x%2: ")
+                                                     .arg(main.width())
+                                                     .arg(main.height()) +
+                                                 problems.join(QLatin1Char('\n'))));
+        if (window && window != Pohjafrm && window->isWindow())
+            window->close();
+        CloseAll();
+    }
 }
 
 QTEST_MAIN(TestFormsFit)
