@@ -35,6 +35,8 @@ bool CDirectSerial::Open(int port, int baud, int flow, int byteSize, int parity,
         return false;
     std::unique_ptr<SerialDevice> device = CreateSerialDevice();
     openError_.clear();
+    if (device)
+        device->SetUser(QStringLiteral("flash")); // only flash jobs use this class
     if (!device || !device->Open(port, &openError_))
         return false;
     device_ = std::move(device);

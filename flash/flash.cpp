@@ -250,6 +250,9 @@ void TCSingleFlashDlg::FlashDone()
         return;
     thread_->wait(); // it has posted this and is returning
     thread_.reset();
+    // The interrupt question asks about a run that is over now.
+    if (interruptQuestion_)
+        interruptQuestion_->Recall();
     std::memset(job_.Key, 0, sizeof job_.Key);
     ui->Luetiedosto->setEnabled(true);
     ui->Flash_tiedosto->setEnabled(true);
@@ -272,11 +275,20 @@ bool TCSingleFlashDlg::FormCloseQuery()
 {
     if (!thread_)
         return true;
-    if (MessageBox(kInterruptQuestion, QString(), MsgButtons::YesNoCancel, MsgIcon::Warning) ==
-        MsgAnswer::Yes) {
+    QuestionRecall question;
+    interruptQuestion_ = &question;
+    const MsgAnswer answer = RecallableMessageBox(question, kInterruptQuestion, QString(),
+                                                  MsgButtons::YesNoCancel, MsgIcon::Warning);
+    interruptQuestion_ = nullptr;
+    // Judged by the state at the answer, not at the asking: a run that ended
+    // while the question was open leaves nothing to interrupt, and the close
+    // asked for goes on; one still going is interrupted in whatever step it
+    // has reached, past the erase too.
+    if (!thread_)
+        return true;
+    if (answer == MsgAnswer::Yes) {
         job_.Cancel = true;
-        if (thread_)
-            WaitForWorker(thread_.get());
+        WaitForWorker(thread_.get());
         // Its done message may still be queued: report the result now.
         QCoreApplication::sendPostedEvents(this, PostedMessage::eventType());
     }

@@ -4,6 +4,7 @@
 // in a TFlash_event worker and shows the job's result text at the end. It is an
 // MDI child of the main window, kept in CSingleFlashDlg, and frees itself when
 // closed.
+#include "platform/message.h"
 #include "flash/flashevent.h"
 #include "flash/massflash.h"
 #include "host/mdichild.h"
@@ -80,6 +81,7 @@ private:
     QByteArray file_; // the image as read at the start of the last run
     std::unique_ptr<TFlash_event> thread_;
     bool destroying_ = false;
+    QuestionRecall* interruptQuestion_ = nullptr; // while the interrupt question is open
 };
 
 // The open single-port flash dialog, or nullptr.

@@ -296,6 +296,9 @@ void TCMultiFlashDlg::FlashDone(int index)
         if (!d)
             return;
     running_ = false;
+    // The interrupt question asks about a run that is over now.
+    if (interruptQuestion_)
+        interruptQuestion_->Recall();
     bool failed = false;
     const QString summary = Summary(&failed);
     const MsgIcon icon = failed ? MsgIcon::Warning : MsgIcon::None;
@@ -374,8 +377,16 @@ bool TCMultiFlashDlg::FormCloseQuery()
 {
     if (!running_)
         return true;
-    if (MessageBox(kInterruptQuestion, QString(), MsgButtons::YesNoCancel, MsgIcon::Warning) ==
-        MsgAnswer::Yes)
+    QuestionRecall question;
+    interruptQuestion_ = &question;
+    const MsgAnswer answer = RecallableMessageBox(question, kInterruptQuestion, QString(),
+                                                  MsgButtons::YesNoCancel, MsgIcon::Warning);
+    interruptQuestion_ = nullptr;
+    // Judged by the state at the answer: a run that ended while the question
+    // was open leaves nothing to interrupt, and the close asked for goes on.
+    if (!running_)
+        return true;
+    if (answer == MsgAnswer::Yes)
         Interrupt(false);
     return false;
 }

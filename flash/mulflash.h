@@ -122,6 +122,7 @@ private:
     bool quiet_ = false;
     bool running_ = false;
     bool destroying_ = false;
+    QuestionRecall* interruptQuestion_ = nullptr; // while the interrupt question is open
 };
 
 // The open four-port flash dialog, or nullptr.

@@ -74,9 +74,16 @@ MsgAnswer ShowBox(const MessageRequest& r)
         QTimer::singleShot(r.closeAfterSeconds * 1000, Qt::PreciseTimer, &box,
                            [&box] { box.done(box.standardButton(box.defaultButton())); });
     }
+    if (r.recall)
+        r.recall->SetCloser([owned] {
+            if (owned)
+                owned->done(-1);
+        });
     openBoxes.append(owned);
     const int pressed = box.exec();
     openBoxes.removeAll(owned);
+    if (r.recall)
+        r.recall->SetCloser(nullptr);
     delete owned;
     // The keyboard goes back where it was: not every window system hands
     // the activation back to the box's window by itself.

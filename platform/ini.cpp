@@ -341,6 +341,11 @@ bool IniFile::EraseSection(const QByteArray& section)
     return Commit(blocks);
 }
 
+QByteArray IniFile::LineKey(const QByteArray& line)
+{
+    return KeyName(line);
+}
+
 QList<QByteArray> IniFile::RawLines() const
 {
     QList<QByteArray> out;

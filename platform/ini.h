@@ -77,6 +77,10 @@ public:
 
     // The file's raw lines, without their line ends, in file order.
     QList<QByteArray> RawLines() const;
+    // The key of one raw line as this reader takes it (blanks at its ends
+    // dropped, spelling kept); null for a line that holds no key: blank,
+    // comment, section header, or no "=".
+    static QByteArray LineKey(const QByteArray& line);
     // The whole document as the file holds (or would hold) it.
     QByteArray Bytes() const;
 

@@ -35,6 +35,10 @@ Outcome AnswerInMainThread(const MessageRequest& r)
         outcome.answer = ClosedBoxAnswer(r.buttons);
         return outcome;
     }
+    if (r.recall && r.recall->Recalled()) {
+        outcome.answer = ClosedBoxAnswer(r.buttons);
+        return outcome;
+    }
     if (current) {
         outcome.answer = current(r);
     } else {
@@ -138,6 +142,22 @@ MsgAnswer MessageBox(const QString& text, const QString& caption, MsgButtons but
 {
     return Ask({text, caption.isEmpty() ? kApplicationTitle : caption, buttons, icon,
                 defaultButton, 0});
+}
+
+MsgAnswer RecallableMessageBox(QuestionRecall& recall, const QString& text, const QString& caption,
+                               MsgButtons buttons, MsgIcon icon, int defaultButton)
+{
+    MessageRequest r{text, caption.isEmpty() ? kApplicationTitle : caption, buttons, icon,
+                     defaultButton, 0};
+    r.recall = &recall;
+    return Ask(r);
+}
+
+void QuestionRecall::Recall()
+{
+    recalled_ = true;
+    if (closer_)
+        closer_();
 }
 
 void ShowMessageFor(const QString& text, int seconds, MsgIcon icon)

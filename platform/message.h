@@ -9,6 +9,23 @@ enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgIcon { None, Information, Warning, Error, Question };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
 
+// Lets whoever asked a question take it back while it is still open, because
+// what it asks about has ended meanwhile: Recall() closes the box, answered
+// as a box closed by its frame, and a box asked after it is answered so at
+// once. Main thread only.
+class QuestionRecall
+{
+public:
+    void Recall();
+    bool Recalled() const { return recalled_; }
+    // For whoever shows the box: closer runs at Recall() while it is set.
+    void SetCloser(std::function<void()> closer) { closer_ = std::move(closer); }
+
+private:
+    bool recalled_ = false;
+    std::function<void()> closer_;
+};
+
 struct MessageRequest {
     QString text;
     QString caption;
@@ -16,6 +33,7 @@ struct MessageRequest {
     MsgIcon icon;
     int defaultButton = 0; // the button Enter presses: 0 the first, 1 the second, 2 the third
     int closeAfterSeconds = 0; // > 0: the box answers its default button by itself after this long
+    QuestionRecall* recall = nullptr; // set: the asker may close the box (QuestionRecall)
 };
 
 // Shows text and returns the answer. May be called from any thread: off the
@@ -28,6 +46,10 @@ struct MessageRequest {
 MsgAnswer MessageBox(const QString& text, const QString& caption = QString(),
                      MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
                      int defaultButton = 0);
+
+// MessageBox for a question that recall may take back while it is open.
+MsgAnswer RecallableMessageBox(QuestionRecall& recall, const QString& text, const QString& caption,
+                               MsgButtons buttons, MsgIcon icon, int defaultButton = 0);
 
 // The platform's simple message dialog: text, OK button, the application title.
 void ShowMessage(const QString& text);

@@ -1,5 +1,7 @@
 #include "platform/portclaim.h"
 
+#include "platform/portusers.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace
@@ -45,6 +48,17 @@ bool ProcessAlive(qint64 pid)
         return false;
     // EPERM: it exists but belongs to someone else.
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+// True when process directory procDir has a descriptor on canonical path device.
+bool HoldsOpen(const QString& procDir, const QString& device)
+{
+    QDir fds(procDir + QStringLiteral("/fd"));
+    for (const QString& fd : fds.entryList(QDir::Files | QDir::System)) {
+        if (QFile::symLinkTarget(fds.filePath(fd)) == device)
+            return true;
+    }
+    return false;
 }
 
 // The pts number of /dev/pts/N, or -1.
@@ -106,18 +120,60 @@ QString FindDeviceHolder(const QString& devicePath)
         if (!isPid || pid == self)
             continue;
         const QString dir = proc.filePath(entry);
-        QDir fds(dir + QStringLiteral("/fd"));
-        bool holds = false;
-        for (const QString& fd : fds.entryList(QDir::Files | QDir::System)) {
-            if (QFile::symLinkTarget(fds.filePath(fd)) == device) {
-                holds = true;
-                break;
-            }
-        }
-        if (holds && !(pts >= 0 && HoldsPtyMaster(dir, pts)))
+        if (HoldsOpen(dir, device) && !(pts >= 0 && HoldsPtyMaster(dir, pts)))
             return Holder(pid);
     }
     return QString();
+}
+
+QList<qint64> FlockHolders(const QByteArray& locksTable, unsigned fsMajor, unsigned fsMinor,
+                           quint64 inode)
+{
+    // "1: FLOCK  ADVISORY  WRITE 1234 00:1e:3 0 EOF"; a waiter's line reads
+    // "1: -> FLOCK ..." and the file's numbers are hexadecimal, hexadecimal,
+    // decimal.
+    QList<qint64> pids;
+    for (const QByteArray& line : locksTable.split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 6 || f[1] != "FLOCK")
+            continue;
+        const QList<QByteArray> file = f[5].split(':');
+        bool ok[4] = {false, false, false, false};
+        const qint64 pid = f[4].toLongLong(&ok[0]);
+        if (file.size() != 3 || file[0].toUInt(&ok[1], 16) != fsMajor ||
+            file[1].toUInt(&ok[2], 16) != fsMinor || file[2].toULongLong(&ok[3]) != inode)
+            continue;
+        if (ok[0] && ok[1] && ok[2] && ok[3] && pid > 0)
+            pids.append(pid);
+    }
+    return pids;
+}
+
+QString FindRefusingHolder(const QString& devicePath)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(devicePath).constData(), &st) != 0)
+        return QString();
+    const QString own = PortUsers::Find(quint64(st.st_rdev));
+    if (!own.isEmpty())
+        return QStringLiteral("this program (") + own + QLatin1Char(')');
+    QFile table(QStringLiteral("/proc/locks"));
+    const QByteArray locks = table.open(QIODevice::ReadOnly) ? table.readAll() : QByteArray();
+    const QString device = Canonical(devicePath);
+    // The table names the process that took the lock; it may have ended and
+    // left the descriptor to a child, which the search below then finds.
+    for (qint64 pid : FlockHolders(locks, major(st.st_dev), minor(st.st_dev), quint64(st.st_ino))) {
+        if (pid == ::getpid())
+            return QStringLiteral("this program");
+        const QString dir = QStringLiteral("/proc/%1").arg(pid);
+        // Another user's descriptors are not ours to read; the table's word
+        // then stands while that process lives.
+        const bool readable =
+            ::access(QFile::encodeName(dir + QStringLiteral("/fd")).constData(), R_OK | X_OK) == 0;
+        if (HoldsOpen(dir, device) || (!readable && ProcessAlive(pid)))
+            return Holder(pid);
+    }
+    return FindDeviceHolder(devicePath);
 }
 
 bool PortClaim::Acquire(const QString& devicePath, QString* why)

@@ -3,7 +3,9 @@
 // a UUCP lock file in the lock folder (minicom, picocom and the lockdev users
 // honour it) and a look through /proc for a process that holds the device
 // open without any lock. The descriptor-level flock and TIOCEXCL are the
-// device class's own business; this file only covers the other programs.
+// device class's own business; when they refuse, FindRefusingHolder() says
+// who holds the device.
+#include <QList>
 #include <QString>
 
 // The folder of the lock files: $KELVAT_LOCK_DIR when set (tests), else
@@ -19,6 +21,21 @@ QString LockFileName(const QString& devicePath);
 // its master) is the device itself and does not count; neither does this
 // process, nor a process whose descriptors we may not read.
 QString FindDeviceHolder(const QString& devicePath);
+
+// The PIDs that the kernel's lock table (the text of /proc/locks) shows
+// holding a flock() lock on the file fsMajor:fsMinor:inode (the st_dev and
+// st_ino of the device node), in table order. Processes waiting for a lock
+// hold none and are left out, and so are fcntl() locks, which never stand in
+// a flock()'s way.
+QList<qint64> FlockHolders(const QByteArray& locksTable, unsigned fsMajor, unsigned fsMinor,
+                           quint64 inode);
+
+// Who holds devicePath when its exclusive open or its flock() was refused:
+// "this program (terminal COM1)" when a part of this program has it (the
+// port-user registry), the process named by the lock table as
+// "picocom (PID 1234)" (also another user's, whose descriptors we may not
+// read), else a process holding the device open, else empty.
+QString FindRefusingHolder(const QString& devicePath);
 
 // One claim on one device. Acquire() refuses a device whose lock file names a
 // live process or that another process holds open; a lock file of a process

@@ -2,6 +2,7 @@
 
 #include "platform/lowlatency.h"
 #include "platform/portclaim.h"
+#include "platform/portusers.h"
 #include "platform/settings.h"
 #include "platform/termbits2.h"
 
@@ -17,6 +18,7 @@
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -285,7 +287,7 @@ public:
     void SetLowLatency(bool on) override;
 
 private:
-    bool OpenChecked(const QString& path, QString* error);
+    bool OpenChecked(const QString& path, const QString& user, QString* error);
     void ApplyLines(const Dcb& dcb);
     int ModemBits();
 
@@ -305,8 +307,20 @@ private:
     int wakeFd_ = -1; // an eventfd that ends WaitInput
     QString path_;
     PortClaim claim_;
+    PortUserRecord userRecord_;
     LowLatency latency_;
 };
+
+// The refusal of path because someone holds it, naming the holder when it can
+// be found; otherwise the system's reason, or for a lock "another program".
+QString HeldReason(const QString& path, int err)
+{
+    const QString holder = FindRefusingHolder(path);
+    if (!holder.isEmpty())
+        return path + QStringLiteral(": in use by ") + holder;
+    return err == EWOULDBLOCK ? path + QStringLiteral(": in use by another program")
+                              : Reason(path, err);
+}
 
 bool TermiosSerialDevice::Open(int comNumber, QString* error)
 {
@@ -316,34 +330,47 @@ bool TermiosSerialDevice::Open(int comNumber, QString* error)
         return Refuse(err, QStringLiteral("the port is already open"));
     if (comNumber < 1 || comNumber > 16)
         return Refuse(err, QStringLiteral("COM%1 is not a port number 1 to 16").arg(comNumber));
-    return OpenChecked(ComDevicePath(comNumber), err);
+    const QString user = User().isEmpty() ? QStringLiteral("COM%1").arg(comNumber)
+                                          : User() + QStringLiteral(" COM%1").arg(comNumber);
+    return OpenChecked(ComDevicePath(comNumber), user, err);
 }
 
-bool TermiosSerialDevice::OpenChecked(const QString& path, QString* error)
+bool TermiosSerialDevice::OpenChecked(const QString& path, const QString& user, QString* error)
 {
     // Without O_NONBLOCK the open waits for carrier; without O_NOCTTY the port
     // could become our controlling terminal.
     UniqueFd fd(::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0)
-        return Refuse(error, Reason(path, errno));
+    if (fd.get() < 0) {
+        const int err = errno;
+        // EBUSY: a holder's TIOCEXCL, which stops everyone but root.
+        return Refuse(error, err == EBUSY ? HeldReason(path, err) : Reason(path, err));
+    }
     if (!::isatty(fd.get()))
         return Refuse(error, path + QStringLiteral(": not a serial device"));
     // TIOCEXCL alone does not stop root; the lock also holds against a second
     // open in this process.
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
-        return Refuse(error, errno == EWOULDBLOCK
-                                 ? path + QStringLiteral(": in use by another program")
-                                 : Reason(path, errno));
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        return Refuse(error, err == EWOULDBLOCK ? HeldReason(path, err) : Reason(path, err));
+    }
+    // Recorded as soon as the lock is ours: a second open of this program
+    // that the lock refuses can then name us.
+    struct stat st;
+    if (::fstat(fd.get(), &st) == 0)
+        userRecord_.Set(quint64(st.st_rdev), user);
     // Lock files and /proc cover the programs that neither flock nor open
     // exclusively (minicom, a plain open()).
     QString holder;
-    if (!claim_.Acquire(path, &holder))
+    if (!claim_.Acquire(path, &holder)) {
+        userRecord_.Clear();
         return Refuse(error, path + QStringLiteral(": ") + holder);
+    }
     TermiosImage now;
     TermiosImage raw;
     if (::ioctl(fd.get(), TIOCEXCL) != 0 || !ReadTermios2(fd.get(), &now)) {
         const int err = errno;
         claim_.Release();
+        userRecord_.Clear();
         return Refuse(error, Reason(path, err));
     }
     // Raw and local at once, whatever the last user left behind (a rate we
@@ -388,6 +415,7 @@ void TermiosSerialDevice::Close()
         ::close(wakeFd_);
     wakeFd_ = -1;
     claim_.Release();
+    userRecord_.Clear();
     writing_.clear();
     written_ = 0;
 }

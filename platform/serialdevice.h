@@ -146,8 +146,15 @@ public:
     // Opens port COM<comNumber> (1..16; the device named by ComDevicePath)
     // exclusively: another open in this or another process is refused until
     // this one closes. On failure returns false and sets *error to the device
-    // path and the system's reason ("... : Permission denied").
+    // path and the system's reason ("... : Permission denied"), or to who
+    // holds it (": in use by picocom (PID 1234)", ": in use by this program
+    // (terminal COM1)").
     virtual bool Open(int comNumber, QString* error) = 0;
+    // Who in this program opens the device, in the program's own words
+    // ("terminal", "flash"): while it is open, a refused open elsewhere in
+    // this program names it with its port ("terminal COM1"). Read at Open().
+    void SetUser(const QString& user) { user_ = user; }
+    QString User() const { return user_; }
     virtual bool IsOpen() const = 0;
     // Gives unsent output a short time to leave, discards the rest, releases
     // the device. Nothing happens on a closed device.
@@ -205,6 +212,9 @@ public:
     // by SetLowLatency(false) or at the close. A device that cannot is used as
     // it is.
     virtual void SetLowLatency(bool on) = 0;
+
+private:
+    QString user_;
 };
 
 // Makes the device a port component or the flash code opens: the termios

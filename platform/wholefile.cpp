@@ -6,12 +6,28 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
 QString NotRegular(const char* what, const QString& path)
 {
     return QStringLiteral("%1 \"%2\": Not a regular file").arg(QLatin1String(what), path);
+}
+
+// The temporary file takes the old file's owner, group and mode before it
+// takes the old file's place, so that a save leaves the file to those who
+// could use it before. Owner and group go where the saver may give them, as
+// editors do: root both, a member of the file's group the group; what the
+// saver may not give stays the saver's, as in any new file. Only the mode
+// is an error: the save file alone would add the owner's read and write
+// bits and drop setuid, setgid and sticky. The mode comes last, as a change
+// of owner may clear setuid and setgid.
+bool TakeOwnerAndMode(int fd, const struct stat& old)
+{
+    [[maybe_unused]] const bool kept = ::fchown(fd, old.st_uid, old.st_gid) == 0 ||
+                                       ::fchown(fd, uid_t(-1), old.st_gid) == 0;
+    return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 } // namespace
 
@@ -53,10 +69,7 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* why)
     QString reason;
     if (!f.open(QIODevice::WriteOnly)) {
         reason = f.errorString();
-    } else if (existed && ::fchmod(f.handle(), old.st_mode & 07777) != 0) {
-        // The temporary file takes the old mode before it takes the old
-        // file's place; the save file alone would add the owner's read and
-        // write bits and drop setuid, setgid and sticky.
+    } else if (existed && !TakeOwnerAndMode(f.handle(), old)) {
         reason = QString::fromLocal8Bit(std::strerror(errno));
     } else if (f.write(bytes) != bytes.size() || !f.commit()) {
         reason = f.errorString();

@@ -7,7 +7,8 @@
 // would hold the window thread in open() until some other process writes to
 // it, or for ever. Writes go through a temporary file and a rename, so the
 // old file stays whole when anything fails, and the new file takes the old
-// one's permission bits.
+// one's permission bits and, where the writer may give them, its owner and
+// group.
 #include <QByteArray>
 #include <QString>
 
@@ -26,6 +27,8 @@ QString ReadProblem(const QString& path);
 QString WriteProblem(const QString& path);
 
 // Writes bytes to path through a temporary file and a rename; an existing
-// file's permission bits stay as they were. Refuses what WriteProblem names.
+// file's permission bits stay as they were, and so do its owner and group
+// where the writer may give them (root both, a member of the file's group
+// the group). Refuses what WriteProblem names.
 // False with why ("Cannot write file ...: reason", or WriteProblem's text).
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* why);

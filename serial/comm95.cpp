@@ -182,6 +182,7 @@ void TCommPort::SetActive(bool active)
 bool TCommPort::OpenDevice(const QString& name)
 {
     device_ = CreateSerialDevice();
+    device_->SetUser(user_);
     QString reason;
     if (!device_->Open(openNumber_, &reason) || !device_->SetupComm(rxSize_, txSize_)) {
         device_.reset();

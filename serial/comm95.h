@@ -238,6 +238,10 @@ public:
     // and an idle port then costs the main thread nothing.
     void SetEmptyTicks(bool on);
     bool LowLatency() const { return lowLatency_; }
+    // Who owns the component, in the program's own words ("terminal",
+    // "drawing board"): another open of the same device in this program is
+    // refused with "in use by this program (terminal COM1)". Read at the open.
+    void SetUser(const QString& user) { user_ = user; }
     // True from the moment the port is open and its settings were read.
     bool IsOpen() const { return isOpen_; }
     // True while the background threads of the last open run (an open whose
@@ -343,6 +347,7 @@ private:
     int valiaika_ = 200;
     bool taustaajo_ = false;
     bool lowLatency_ = false;
+    QString user_;
     bool emptyTicks_ = true;
     std::atomic<bool> tickWanted_{true}; // read by the tick thread
     void UpdateTickWanted();

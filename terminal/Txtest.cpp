@@ -63,6 +63,7 @@ Ttxtestfrm::Ttxtestfrm(QWidget* parent)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
+    CommPort1->SetUser(QStringLiteral("radio test"));
     CommPort1->SetBaudrate(TCommPort::br__9600);
     CommPort1->SetRX_notify(512);
     CommPort1->SetTX_notify(512);

@@ -13,6 +13,7 @@
 #include "terminal/portoptions.h"
 #include "terminal/portsettings.h"
 #include "terminal/script.h"
+#include "terminal/terminaledit.h"
 #include "terminal/terminaltextview.h"
 #include "terminal/transmit.h"
 #include "terminal/typedkey.h"
@@ -93,6 +94,7 @@ Tterminaali::Tterminaali(QWidget* parent)
     // The menus join the main window's menu bar while this terminal is active.
     menuBar()->hide();
     CommPort1 = new TCommPort(this);
+    CommPort1->SetUser(QStringLiteral("terminal"));
     SetTerminalFormValues(*CommPort1);
     // Reception ignores ticks that brought nothing (the line-break interval
     // has a timer of its own), so an idle terminal needs none of them.
@@ -151,6 +153,9 @@ void Tterminaali::FormCreate()
     connect(ui->teksti, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { ui->PopupMenu1->exec(ui->teksti->mapToGlobal(at)); });
     connect(ui->PopupMenu1, &QMenu::aboutToShow, this, &Tterminaali::PopupMenuOpening);
+    // The other ways of pasting (Shift+Insert, the middle button, a drop).
+    connect(ui->teksti, &TerminalEdit::Pasted, this,
+            [this](const QString& text) { SendBlock(PastedBytes(text)); });
     UpdateViewSize();
 }
 
@@ -457,6 +462,10 @@ bool Tterminaali::tekstiKeyDown(QKeyEvent* key)
             ScriptSetup->SendScript(key->key() - Qt::Key_F1 + 1, this);
         return false; // the key itself is not swallowed
     }
+    if (key->matches(QKeySequence::Paste)) {
+        Liit1Click(); // Shift+Insert sends the clipboard as Ctrl+V does
+        return true;
+    }
     if (mods == Qt::ControlModifier) {
         switch (key->key()) {
         case Qt::Key_X:
@@ -506,10 +515,7 @@ void Tterminaali::Kopioi1Click()
 void Tterminaali::Liit1Click()
 {
     // The clipboard's text goes out as a block; the view shows it only by echo.
-    QString text = QApplication::clipboard()->text();
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    SendBlock(ToCp1252(text));
+    SendBlock(PastedBytes(QApplication::clipboard()->text()));
 }
 
 void Tterminaali::Valitsekaikki1Click()
@@ -732,7 +738,10 @@ bool Tterminaali::StartLog(const QString& path)
 {
     if (!log_.Open(path)) {
         ui->Logfile1->setChecked(false);
-        ShowError(log_.ErrorText());
+        if (log_.Refused())
+            ShowWarning(log_.ErrorText()); // as a save onto that path is refused
+        else
+            ShowError(log_.ErrorText());
         return false;
     }
     ui->Logilappu->setPlainText(QStringLiteral("Logifile write in progress\n0 Bytes"));

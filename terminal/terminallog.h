@@ -8,8 +8,12 @@ class TerminalLog
 {
 public:
     // Creates path afresh (an existing file is emptied) and starts logging.
-    // False, with the reason in ErrorText(), when it cannot be created.
+    // False, with the reason in ErrorText(), when it cannot be created, or
+    // when it is refused as saves refuse it (WriteProblem: not a regular
+    // file, or no write bit), which Refused() then tells; the path is not
+    // opened then and an existing file stays as it was.
     bool Open(const QString& path);
+    bool Refused() const { return refused_; }
     // Stops logging and closes the file; nothing when not logging.
     void Close();
     bool IsOpen() const { return file_.isOpen(); }
@@ -26,4 +30,5 @@ private:
     QFile file_;
     qint64 bytes_ = 0;
     QString error_;
+    bool refused_ = false;
 };

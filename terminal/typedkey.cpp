@@ -12,6 +12,27 @@ bool TypedByte(int key, Qt::KeyboardModifiers modifiers, const QString& text, ch
         *byte = char(key - Qt::Key_A + 1);
         return true;
     }
+    if (ctrl && !alt) {
+        // The rest of the C0 codes, where an ASCII keyboard has them:
+        // Ctrl+@ (and Ctrl+Space, Ctrl+2) NUL, Ctrl+[ ESC, Ctrl+\ FS,
+        // Ctrl+] GS, Ctrl+^ RS, Ctrl+_ US.
+        switch (key) {
+        case Qt::Key_At:
+        case Qt::Key_Space:
+        case Qt::Key_2:
+            *byte = '\0';
+            return true;
+        case Qt::Key_BracketLeft:
+        case Qt::Key_Backslash:
+        case Qt::Key_BracketRight:
+        case Qt::Key_AsciiCircum:
+        case Qt::Key_Underscore:
+            *byte = char(key - Qt::Key_At);
+            return true;
+        default:
+            break;
+        }
+    }
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -1,7 +1,9 @@
 #pragma once
 // The byte a key press stands for in a terminal, as the keyboard of a serial
-// terminal makes it: Ctrl+letter is its control code, Return and Enter CR,
-// Backspace BS, Esc ESC, Tab HT; a printable character its Windows-1252 byte.
+// terminal makes it: Ctrl+letter is its control code, and so are Ctrl+@
+// (also Ctrl+Space and Ctrl+2: NUL), Ctrl+[ (ESC), Ctrl+\ (FS), Ctrl+] (GS),
+// Ctrl+^ (RS) and Ctrl+_ (US); Return and Enter CR, Backspace BS, Esc ESC,
+// Tab HT; a printable character its Windows-1252 byte.
 #include <QString>
 #include <Qt>
 

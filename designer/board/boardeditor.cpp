@@ -21,6 +21,9 @@ BoardEditor::BoardEditor(ModemNetwork& model, EditorView& view) : model_(model),
 
 void BoardEditor::NewModem(const QByteArray& type, bool mobile)
 {
+    // A second type chosen while the first modem still follows the mouse:
+    // that one stays where it is, or it would follow the mouse for good.
+    EndPlacement();
     auto* m = new Modem;
     m->SetX(MouseX - 15);
     m->SetY(MouseY - 25);
@@ -36,6 +39,7 @@ void BoardEditor::NewModem(const QByteArray& type, bool mobile)
     StartPlacing(m);
     m->ModemAddress = model_.NextAddress();
     view_.DrawNetwork();
+    emit model_.Events().NetworkChanged();
 }
 
 bool BoardEditor::MayInsert() const
@@ -50,6 +54,27 @@ void BoardEditor::StartPlacing(Modem* modem)
     GrabX = 15;
     GrabY = 25;
     view_.SetBoardCursor(EditCursor::Move);
+}
+
+void BoardEditor::EndPlacement()
+{
+    if (!DraggingModem)
+        return;
+    // Whatever moved (a right press may have made another modem current
+    // meanwhile) stops; no properties open.
+    for (Modem* m = model_.Modems; m; m = m->Next)
+        m->Dragging = false;
+    DraggingModem = PlacingNew = false;
+    model_.CurrentModem = nullptr;
+    view_.ResetCursors();
+}
+
+void BoardEditor::ForgetModems()
+{
+    Connecting = DraggingModem = DragArmed = PlacingNew = false;
+    ConnectMode = DeleteMode = CopyMode = false;
+    connectPressPending_ = false;
+    view_.ResetCursors();
 }
 
 void BoardEditor::PutDown()
@@ -85,6 +110,7 @@ void BoardEditor::DeleteCurrent()
     view_.ModemRemoving(m);
     model_.DeleteModem(m);
     view_.DrawNetwork();
+    emit model_.Events().NetworkChanged();
     if (model_.SingleMode)
         view_.SingleModemDeleted();
 }
@@ -102,6 +128,7 @@ void BoardEditor::CopyCurrent()
     model_.CurrentModem = model_.ActiveModem = copy;
     StartPlacing(copy);
     view_.DrawNetwork();
+    emit model_.Events().NetworkChanged();
 }
 
 void BoardEditor::StartConnectMode()
@@ -123,6 +150,14 @@ void BoardEditor::StartCopyMode()
     ConnectMode = DeleteMode = false;
     CopyMode = true;
     view_.SetBoardCursor(EditCursor::Copy);
+}
+
+ModeCommands BoardEditor::AvailableModes() const
+{
+    ModeCommands modes;
+    modes.Delete = model_.Modems != nullptr;
+    modes.Connect = modes.Copy = modes.Delete && !model_.SingleMode;
+    return modes;
 }
 
 void BoardEditor::EndModes()

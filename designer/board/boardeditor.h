@@ -73,6 +73,13 @@ public:
     virtual void SingleModemDeleted() = 0;
 };
 
+// Which of the Modem menu's modes may start now (BoardEditor::AvailableModes).
+struct ModeCommands {
+    bool Connect = false;
+    bool Delete = false;
+    bool Copy = false;
+};
+
 class BoardEditor
 {
 public:
@@ -82,8 +89,15 @@ public:
     // A new modem of type (a mobile when mobile) with its name label at the
     // remembered mouse position less (15, 25), appended, current and active,
     // with the next address; it is being placed, and its properties open
-    // when it is put down.
+    // when it is put down. A modem still being placed or dragged stays where
+    // it is first (EndPlacement).
     void NewModem(const QByteArray& type, bool mobile);
+    // The modem being placed or dragged stays where it is, without its
+    // properties; nothing when none is.
+    void EndPlacement();
+    // The board was emptied: nothing is placed, dragged or connected any
+    // more and no mode waits for a press; the cursors are the default.
+    void ForgetModems();
     // Insert may make a new modem now: nothing is being placed, and a
     // single-modem board is empty.
     bool MayInsert() const;
@@ -98,6 +112,9 @@ public:
     void StartConnectMode();
     void StartDeleteMode();
     void StartCopyMode();
+    // A mode waits for a press on a modem, so it needs a modem on the board
+    // but no active one; Connect and Copy need a project board as well.
+    ModeCommands AvailableModes() const;
     // The current modem loses its incoming route of the present mode.
     void DeleteCurrentConnection();
     // The current modem becomes the master, after a question when that drops

@@ -85,6 +85,8 @@ void BoardTransfer::ModemChanged(Modem* modem)
 {
     if (TKuvio* figure = board_.FigureOf(modem))
         figure->SetHighlight(modem->Highlight);
+    // Received values: an open property table shows them at once.
+    emit board_.Events().NetworkChanged();
 }
 
 void BoardTransfer::TestAnswer(const QByteArray& frame)

@@ -213,11 +213,12 @@ bool Tpiirtopohja::event(QEvent* e)
             return true;
         }
     }
-    // A Ctrl key on its way to the menus' shortcuts: Connect, Copy and the
-    // like must be enabled or not as the menus would show them now.
+    // A Ctrl key on its way to the menus' shortcuts: Connect, Delete and
+    // Copy are enabled or not by what their modes need now, not by the
+    // Modem menu's state at its last opening.
     if (e->type() == QEvent::ShortcutOverride &&
         (static_cast<QKeyEvent*>(e)->modifiers() & Qt::ControlModifier))
-        UpdateCommandStates();
+        UpdateShortcutStates();
     return QMainWindow::event(e);
 }
 
@@ -354,6 +355,8 @@ void Tpiirtopohja::ClearModems()
         ominaisuus->ModemDeleted(ominaisuus->Modem);
     TestsForget(nullptr);
     ModemNetwork::ClearModems();
+    // A placement or a connection under way went with its modem.
+    ForgetModems();
 }
 
 void Tpiirtopohja::BuildModemTypeMenus()
@@ -476,10 +479,12 @@ void Tpiirtopohja::ModemMenuShow()
         ui->Yhdist1->setEnabled(false);
 }
 
-void Tpiirtopohja::UpdateCommandStates()
+void Tpiirtopohja::UpdateShortcutStates()
 {
-    ModemMenuShow();
-    ProjectMenuShow();
+    const ModeCommands modes = AvailableModes();
+    ui->Yhdist1->setEnabled(modes.Connect);
+    ui->Poista2->setEnabled(modes.Delete);
+    ui->Copy2->setEnabled(modes.Copy);
 }
 
 void Tpiirtopohja::ShowBoardPopup(QPoint globalPos)

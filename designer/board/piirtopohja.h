@@ -257,11 +257,10 @@ private:
     void FileMenuShow();
     void ModemMenuShow();
     void ProjectMenuShow();
-    // The menus' enabled states by the rules of their openings. Other code
-    // sets the board's fields directly, so the states are brought up to date
-    // whenever they are used: when a menu opens and before a key is matched
-    // against the menus' shortcuts.
-    void UpdateCommandStates();
+    // The Modem menu's opening applies its rules; between openings the
+    // shortcuts of Connect, Delete and Copy (Ctrl+O, Ctrl+X, Ctrl+C) follow
+    // AvailableModes, brought up to date before a key is matched against them.
+    void UpdateShortcutStates();
     void BoardPopupShow();
     void ModemPopupShow();
 

@@ -47,10 +47,9 @@ void Tpiirtopohja::ModemsReplaced()
         ui->MobileRoutes1->setChecked(MobileRoutes);
         ui->MobileRoutes1->setEnabled(!Project.IsVirtualRouting());
     }
-    for (Modem* m = Modems; m; m = m->Next) {
+    for (Modem* m = Modems; m; m = m->Next)
         ModemAdded(m);
-        ReadModemTypeInfo(m);
-    }
+    Types.ReadFileTypeInfo(Modems, FactoryMode());
     // Only a board on screen showed it; a hidden board keeps it as it was.
     if (isVisible())
         ui->canvas->show();

@@ -19,6 +19,7 @@ const QString kPortKey = QStringLiteral("Port number");
 void Tpiirtopohja::CreatePort()
 {
     CommPort1 = new TCommPort(this);
+    CommPort1->SetUser(QStringLiteral("drawing board"));
     SetUpBoardPort(*CommPort1);
     auto* ports = new QActionGroup(this);
     const QList<QAction*> items = ui->Porttinumero1->actions();

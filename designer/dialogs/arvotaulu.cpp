@@ -47,6 +47,8 @@ Tarvotaulu::Tarvotaulu(ModemNetwork* network, ModemTypes* types, BoardView* view
         connect(&network->Events(), &NetworkEvents::ModemEdited, this,
                 &Tarvotaulu::RebuildTables);
         connect(&network->Events(), &NetworkEvents::FileRead, this, &Tarvotaulu::RebuildTables);
+        connect(&network->Events(), &NetworkEvents::NetworkChanged, this,
+                &Tarvotaulu::RebuildTables);
     }
     BuildTables();
     if (Host() && !parent) {

@@ -29,10 +29,11 @@ class Tarvotaulu : public QMainWindow, public MdiChild
 
 public:
     // Builds the tables of network's modems with the definition files of
-    // types, and builds them again when the network tells that a modem was
-    // edited or a file read; view opens a modem's properties, gives the font
-    // of the labels and is maximised when the table closes. types and view are
-    // used only while the network stands. Deletes itself when closed. With a
+    // types, and builds them again whenever the network tells of a change
+    // (a modem edited, a file read, modems come or gone, values taken).
+    // view opens a modem's properties, gives the font of the labels and is
+    // maximised when the table closes. types and view are used only while
+    // the network stands. Deletes itself when closed. With a
     // main window and no parent it opens as one of its MDI children.
     Tarvotaulu(ModemNetwork* network, ModemTypes* types, BoardView* view,
                QWidget* parent = nullptr);

@@ -116,8 +116,11 @@ void Tsuoja::okClick()
         }
     }
     ui->salasana->clear();
-    if (network_)
+    if (network_ && network_->SecurityLevel != level) {
         network_->SecurityLevel = level;
+        // Level 9 shows the factory parameters in the property table too.
+        emit network_->Events().NetworkChanged();
+    }
     if (!accepted) {
         MessageBox(QStringLiteral("Wrong password !!"), QString(), MsgButtons::Ok, MsgIcon::Warning);
         ui->salasana->setFocus();

@@ -58,7 +58,7 @@ bool ReadModemData(const QString& path, const QByteArray& type, Modem& scratch)
         ShowWarning(QStringLiteral("This modem doesn't match with requested file"));
         return false;
     case ModemRecord::Result::Damaged:
-        Corrupted();
+        ShowWarning(ProjectFile::ModemDataCorruptionMessage());
         return false;
     }
     return false;
@@ -123,19 +123,33 @@ void BoardFiles::ForgetSingleFile()
 
 // ------------------------------------------------------- New and the question
 
+bool BoardFiles::AskToSave(bool* saved)
+{
+    if (saved)
+        *saved = false;
+    if (!model_.Modified)
+        return true;
+    const MsgAnswer a = MessageBox(QStringLiteral("Save changes ??"), QStringLiteral("Warning"),
+                                   MsgButtons::YesNoCancel, MsgIcon::Warning);
+    if (a == MsgAnswer::Cancel)
+        return false;
+    if (a != MsgAnswer::Yes)
+        return true;
+    if (!SaveBeforeDiscard())
+        return false;
+    if (saved)
+        *saved = true;
+    return true;
+}
+
 bool BoardFiles::QuerySaveChanges()
 {
-    if (model_.Modified) {
-        const MsgAnswer a = MessageBox(QStringLiteral("Save changes ??"), QStringLiteral("Warning"),
-                                       MsgButtons::YesNoCancel, MsgIcon::Warning);
-        if (a == MsgAnswer::Cancel)
-            return false;
-        if (a == MsgAnswer::Yes && !SaveBeforeDiscard())
-            return false;
-    }
+    if (!AskToSave())
+        return false;
     model_.ClearModems();
     view_.DrawNetwork();
     model_.Modified = false;
+    emit model_.Events().NetworkChanged();
     return true;
 }
 
@@ -237,10 +251,20 @@ bool BoardFiles::LoadFromFile(const QString& fileName, bool resetCounter)
 
 void BoardFiles::OpenChosen(const QString& fileName)
 {
-    // Read before the question, so a file that does not read costs nothing.
-    ModemNetwork parsed;
-    if (!ParseFile(fileName, parsed) || !QuerySaveChanges())
+    // Asked before the file is read: Yes may write the very file chosen,
+    // which is then read as it was just saved.
+    bool saved = false;
+    if (!AskToSave(&saved))
         return;
+    ModemNetwork parsed;
+    if (!ParseFile(fileName, parsed)) {
+        // The board keeps its network, under the name it was saved as.
+        if (saved) {
+            Named = true;
+            view_.SetCaption(Caption());
+        }
+        return;
+    }
     AdoptFile(parsed, fileName, true);
     UpdateFileList();
 }
@@ -292,6 +316,7 @@ void BoardFiles::LoadModemValues()
     m->CopyParametersFrom(scratch);
     ModemFileName = NameOf(chosen);
     model_.Modified = true;
+    emit model_.Events().NetworkChanged();
 }
 
 void BoardFiles::SaveModemValues()

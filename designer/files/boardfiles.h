@@ -66,7 +66,9 @@ public:
     // Reads the file and, when it reads whole, replaces the board's modems
     // by its own; resetCounter starts the address counter at 1 first.
     bool LoadFromFile(const QString& fileName, bool resetCounter = false);
-    // Open: the file chosen, read, then "Save changes ??", then taken.
+    // Open: the file chosen, "Save changes ??", then the file read and,
+    // when it reads whole, taken; one that does not read changes nothing
+    // more than the save behind Yes.
     void OpenFile();
     // Save under the present name, or Save as while there is none.
     void Save();
@@ -83,7 +85,7 @@ public:
     void ReadFileList();
     // The mode's file name becomes the latest file; the ini and the menu follow.
     void UpdateFileList();
-    // A recent item: the file of path, after the question.
+    // A recent item: the file of path, as Open takes a chosen file.
     void OpenRecent(const QString& path);
     // The first show only: the latest file, or New when there is none.
     void OpenLatest();
@@ -104,6 +106,9 @@ private:
                           const QByteArray& proposed, const QString& title);
     QString RunModeFileDialog(bool save, const QString& title);
     bool SaveBeforeDiscard();
+    // "Save changes ??" while there are changes, and the save behind Yes;
+    // false on Cancel and when Yes wrote nothing. saved: a file was written.
+    bool AskToSave(bool* saved = nullptr);
     bool ParseFile(const QString& fileName, ModemNetwork& parsed);
     void AdoptFile(ModemNetwork& parsed, const QString& fileName, bool resetCounter);
     void OpenChosen(const QString& fileName);

@@ -141,6 +141,11 @@ bool Builder::Run(const QList<Line>& lines, QByteArray& baseName, QByteArray& km
     if (!IsSafeTypeName(base))
         return Refuse(why_, 1, QStringLiteral("\"%1\" is not a plain file name")
                                    .arg(QString::fromLatin1(base)));
+    // The file's name heads the checksum text, where a name such as
+    // "number=1" would stand for the "Number" line.
+    if (base.contains('='))
+        return Refuse(why_, 1, QStringLiteral("the type's name \"%1\" may not hold \"=\"")
+                                   .arg(FromCp1252(base)));
     qsizetype i = 1;
     for (; !lines[i].text.contains(Marker); ++i) {
         const Line& l = lines[i];

@@ -94,9 +94,17 @@ void Relink(ModemNetwork& network)
 }
 } // namespace
 
+// A damaged file is never taken in part, so the message says so rather than
+// asking the user to check what was read.
 QString ProjectFile::CorruptionMessage()
 {
-    return QStringLiteral("Input file has been corrupted check all properties and\r\nsave project again");
+    return QStringLiteral("Input file has been corrupted. Nothing was loaded; the board is unchanged.");
+}
+
+QString ProjectFile::ModemDataCorruptionMessage()
+{
+    return QStringLiteral(
+        "Input file has been corrupted. Nothing was loaded; the modem's values are unchanged.");
 }
 
 QString ProjectFile::TooManyModemsMessage()

@@ -54,8 +54,11 @@ public:
     // a regular file is refused unopened. False with why.
     static bool ReadAll(const QString& path, QByteArray& out, QString* why);
 
-    // The message for a damaged file (CR LF between its lines).
+    // The message for a damaged project or single-modem file, of which
+    // nothing is taken.
     static QString CorruptionMessage();
+    // The same for a damaged modem data file.
+    static QString ModemDataCorruptionMessage();
     // Why a network of more than MaxModems modems is neither written nor read.
     static QString TooManyModemsMessage();
 };

@@ -29,10 +29,12 @@ QByteArray AsciiLower(QByteArray text)
     return text;
 }
 
+// The line the stored value is read from, found as the ini reader finds
+// keys: "Number =5" is that line too.
 bool IsNumberLine(const QByteArray& line)
 {
-    const qsizetype eq = line.indexOf('=');
-    return eq >= 0 && AsciiLower(line.left(eq)) == "number";
+    const QByteArray key = IniFile::LineKey(line);
+    return !key.isNull() && AsciiLower(key) == "number";
 }
 
 int StrictDecimal(const QByteArray& text, int def)
@@ -234,8 +236,12 @@ KmfChecksum CheckKmfChecksum(const QString& path, const QByteArray& fileName)
 
 uint16_t StampKmfChecksum(IniFile& ini, const QByteArray& fileName, bool* ok)
 {
-    bool wrote = ini.ValueExists("Version", "Number") || ini.WriteString("Version", "Number", "0000");
-    const uint16_t value = Crc16(0xFFFF, KmfChecksumText(ini.RawLines(), fileName));
+    // The value must cover the lines as the write leaves them, and a write
+    // spells the key's line afresh ("Number =5" becomes "Number=..."), or
+    // adds it: the placeholder goes into a copy first, the file is written once.
+    IniFile placed = IniFile::FromBytes(ini.Bytes());
+    bool wrote = placed.WriteString("Version", "Number", "0000");
+    const uint16_t value = Crc16(0xFFFF, KmfChecksumText(placed.RawLines(), fileName));
     wrote = wrote && ini.WriteString(QByteArray("Version"), QByteArray("Number"),
                                      QByteArray::number(value));
     if (ok)

@@ -81,8 +81,9 @@ ModemTypeInfo ReadKmfTypeInfo(const IniFile& ini);
 QList<KmfParameter> ReadKmfParameters(const IniFile& ini);
 
 // The text the checksum covers: the lower-cased fileName, then every line,
-// the first line named "Number" (any letter case) with its value replaced by
-// "0000" or, without one, "Number=0000" inserted as the seventh line (at the
+// the first line named "Number" (any letter case; named as the ini reader
+// names keys, so "Number =5" counts) with the text after its first "="
+// replaced by "0000" or, without one, "Number=0000" inserted as the seventh line (at the
 // end of a shorter list); each line followed by CR LF.
 QByteArray KmfChecksumText(const QList<QByteArray>& lines, const QByteArray& fileName,
                            bool* numberLine = nullptr, bool* shortFile = nullptr);
@@ -92,10 +93,9 @@ QByteArray KmfChecksumText(const QList<QByteArray>& lines, const QByteArray& fil
 KmfChecksum CheckKmfChecksum(const QString& path, const QByteArray& fileName);
 
 // Stamps ini (a file or a document in memory) with the checksum its text
-// should carry as fileName: a document without "Number" first gets a
-// placeholder at the end of [Version], so the value is computed over the
-// lines as they finally stand. Gives the value; false in ok when a write
-// failed.
+// should carry as fileName, computed over the lines as the one write of the
+// value leaves them (a document without "Number" gets it at the end of
+// [Version]). Gives the value; false in ok when the write failed.
 uint16_t StampKmfChecksum(IniFile& ini, const QByteArray& fileName, bool* ok);
 
 // Writes the checksum the file's text should carry into [Version] "Number".

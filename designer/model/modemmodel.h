@@ -169,6 +169,11 @@ signals:
     // The network took the modems (and, in project mode, the project) of a
     // file.
     void FileRead();
+    // Anything else that changes what a list of the modems shows: modems
+    // came or went (new, copied, deleted, the board emptied), a modem took
+    // values from the modem or a modem data file, or the security level
+    // changed which parameters are shown.
+    void NetworkChanged();
 };
 
 // The modem list and the references into it. Owns its modems.

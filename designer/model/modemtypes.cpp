@@ -16,6 +16,19 @@ ModemTypeInfo& Cache()
     static ModemTypeInfo cache;
     return cache;
 }
+// True when a type that has no usable file is to be reported now: always
+// without a record of reported types, else the first time. Types are found
+// without regard to case, so they are counted so too.
+bool FirstReport(QSet<QString>* reported, const QByteArray& type)
+{
+    if (!reported)
+        return true;
+    const QString key = FromCp1252(type).toLower();
+    if (reported->contains(key))
+        return false;
+    reported->insert(key);
+    return true;
+}
 } // namespace
 
 ModemTypes::ModemTypes(const QStringList& folders) : folders_(folders) {}
@@ -29,9 +42,21 @@ QString ModemTypes::DefinitionPath(const Modem& modem) const
 
 void ModemTypes::ReadModemTypeInfo(Modem& modem, bool factoryMode)
 {
+    ReadTypeInfo(modem, factoryMode, nullptr);
+}
+
+void ModemTypes::ReadFileTypeInfo(Modem* first, bool factoryMode)
+{
+    QSet<QString> reported;
+    for (Modem* m = first; m; m = m->Next)
+        ReadTypeInfo(*m, factoryMode, &reported);
+}
+
+void ModemTypes::ReadTypeInfo(Modem& modem, bool factoryMode, QSet<QString>* reported)
+{
     const QByteArray name = modem.DefinitionFileName();
     if (name != LastDefinitionFile) {
-        CheckTypeFileCrc(modem, factoryMode);
+        CheckFile(modem, factoryMode, reported);
         const QString path = DefinitionPath(modem);
         Cache() = path.isEmpty() ? ModemTypeInfo() : ReadKmfTypeInfo(IniFile(path));
     }
@@ -43,13 +68,21 @@ void ModemTypes::ReadModemTypeInfo(Modem& modem, bool factoryMode)
 
 void ModemTypes::CheckTypeFileCrc(const Modem& modem, bool factoryMode)
 {
+    CheckFile(modem, factoryMode, nullptr);
+}
+
+void ModemTypes::CheckFile(const Modem& modem, bool factoryMode, QSet<QString>* reported)
+{
     const QByteArray name = modem.DefinitionFileName();
     if (!IsSafeTypeName(modem.TypeFile)) {
-        ShowError(QStringLiteral("Unknown modem type \"%1\"").arg(FromCp1252(modem.TypeFile)));
+        if (FirstReport(reported, modem.TypeFile))
+            ShowError(QStringLiteral("Unknown modem type \"%1\"").arg(FromCp1252(modem.TypeFile)));
         return;
     }
     const QString path = DefinitionPath(modem);
     if (path.isEmpty()) {
+        if (!FirstReport(reported, modem.TypeFile))
+            return;
         // Named where the user would put it: the first folder searched.
         ShowError(QStringLiteral("Cannot open file \"%1\"")
                         .arg(QDir(folders_.value(0)).filePath(FromCp1252(name))));

@@ -6,6 +6,7 @@
 #include "designer/model/kmffile.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,12 @@ public:
     // values are read into the cache; otherwise they come from the cache.
     void ReadModemTypeInfo(Modem& modem, bool factoryMode);
 
+    // ReadModemTypeInfo for every modem of a file just read (first and the
+    // modems after it). A type whose definition file is missing, or whose
+    // name can name no file, is reported once, however many of the file's
+    // modems have it and in whatever order.
+    void ReadFileTypeInfo(Modem* first, bool factoryMode);
+
     // Checks the modem's definition file; reports a mismatch (or a missing
     // file or an unusable type name) once through the message function. In
     // factory mode it offers to write the correct checksum into the file.
@@ -41,5 +48,10 @@ public:
     QByteArray LastDefinitionFile;
 
 private:
+    // reported: the types whose missing file was already reported; null to
+    // report every time.
+    void ReadTypeInfo(Modem& modem, bool factoryMode, QSet<QString>* reported);
+    void CheckFile(const Modem& modem, bool factoryMode, QSet<QString>* reported);
+
     QStringList folders_;
 };

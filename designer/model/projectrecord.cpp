@@ -9,7 +9,7 @@ namespace
 {
 const char* const kProtocolNames[ProjectRecord::ProtocolCount] = {"User Defined", "IEC60870-5-101",
                                                                   "RP570 / 571"};
-// A length byte is read back as a signed value by older readers.
+// A length byte is read as a signed value, here and by older readers.
 constexpr int kTextLimit = 127;
 
 void WriteText(QIODevice& out, const QByteArray& text)
@@ -36,10 +36,12 @@ bool ReadHead(QIODevice& in, unsigned char& second)
     return true;
 }
 
+// The length byte is signed, as every length byte of these files: one of
+// 128 or more is no text but damage.
 bool ReadText(QIODevice& in, QByteArray& text)
 {
     unsigned char length = 0;
-    if (!ReadHead(in, length))
+    if (!ReadHead(in, length) || int8_t(length) < 0)
         return false;
     text = in.read(length);
     return text.size() == length;

@@ -63,8 +63,9 @@ public:
     void SaveToStream(QIODevice& out) const;
     // Reads a project block written by SaveToStream (or an older version).
     // The item heads are not checked. Byte values outside a field's range are
-    // brought into it. False when the stream ends inside the block; the record
-    // is then unchanged.
+    // brought into it. False when the stream ends inside the block or a text's
+    // length byte is 128 or more (negative, as it is read); the record is then
+    // unchanged.
     bool LoadFromStream(QIODevice& in);
 
     QByteArray Name = "noname";

@@ -120,12 +120,15 @@ bool CNetTest::GetRoutePath(const Modem* modem, QList<uint16_t>& path, QString& 
     if (!network_.Master || !modem)
         return false;
     path.append(network_.Master->ModemAddress);
-    // Blanks as the route sender reads them, so a route that goes out in a
-    // transfer also makes a path here.
+    // Words as the route sender takes them, its first the terminal address,
+    // so a route that goes out in a transfer makes the same hops here; a
+    // terminal address after a blank is no hop. A text without any blank
+    // ("toistin", "tyhja") names no terminal address and fails as a number.
     const QByteArray& text = modem->RouteText;
-    const qsizetype blank = FirstBlank(text);
-    const QByteArray rest = blank < 0 ? text : text.mid(blank + 1);
-    for (const QByteArray& word : BlankSeparatedWords(rest)) {
+    QList<QByteArray> words = BlankSeparatedWords(text);
+    if (FirstBlank(text) >= 0 && !words.isEmpty())
+        words.removeFirst();
+    for (const QByteArray& word : words) {
         int64_t value = 0;
         if (!ParseInteger(word, value)) {
             error = QStringLiteral("'") + FromCp1252(word) +

@@ -7,6 +7,8 @@
 #include "designer/board/kuvacanvas.h"
 #include "designer/board/kuvio.h"
 #include "designer/dialogs/ominaisuus.h"
+#include "designer/dialogs/prj_ominaisuus.h"
+#include "designer/files/modemrecord.h"
 #include "designer/board/piirtopohja.h"
 #include "host/printchoice.h"
 #include "shell/pohja.h"
@@ -116,6 +118,22 @@ class TstArvotaulu : public QObject
     {
         board_->Arvotaulu1Click();
         return arvotaulu;
+    }
+
+    // What the table's export says of each tab: its "Modem type" line, its
+    // names and its "Power:" row, joined by "|"; empty when nothing is written.
+    QString Shown(Tarvotaulu* t)
+    {
+        const QString path = dir_.filePath("shown.txt");
+        QFile::remove(path);
+        if (!t->SaveAsText(path))
+            return QStringLiteral("not written");
+        QStringList lines;
+        for (const QString& line : QString::fromLatin1(ReadAll(path)).split("\r\n"))
+            if (line.startsWith("Modem type ") || line.startsWith("Name:") ||
+                line.startsWith("Power:"))
+                lines << line;
+        return lines.join(QLatin1Char('|'));
     }
 
 private slots:
@@ -316,6 +334,71 @@ private slots:
         qobject_cast<QSpinBox*>(ominaisuus->Control(0))->setValue(17);
         ominaisuus->Form()->ok->click();
         QCOMPARE(t->Grid(1)->item(3, 1)->text(), QStringLiteral("17"));
+    }
+
+    // The table follows the network: after a delete, a new project, a copy
+    // or values loaded from a modem data file, its grids and its export hold
+    // the modems as they now are, and an emptied board prints nothing.
+    void tableFollowsTheNetwork_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("shown");
+        const QString px = QStringLiteral("Modem type px|Name:\tA1\tA2|Power:\t0\t0");
+        QTest::newRow("Delete modem") << "delete" << px;
+        QTest::newRow("File > New project") << "new" << QString();
+        QTest::newRow("Copy") << "copy"
+                              << px + "|Modem type tri|Name:\tB1\tNoname|Power:\t42\t42";
+        QTest::newRow("Modem > Load") << "load" << px + "|Modem type tri|Name:\tB1|Power:\t43";
+    }
+    void tableFollowsTheNetwork()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, shown);
+        Tpiirtopohja* b = Open();
+        Network();
+        Tarvotaulu* t = Table();
+        QCOMPARE(Shown(t), QStringLiteral("Modem type px|Name:\tA1\tA2|Power:\t0\t0|"
+                                          "Modem type tri|Name:\tB1|Power:\t42"));
+        Modem* b1 = b->ModemList()[1];
+        if (command == "delete") {
+            b->CurrentModem = b1;
+            b->Poista1Click();
+        } else if (command == "new") {
+            b->Modified = false;
+            b->Form()->Uusi1->trigger();
+            prj_ominaisuus->hide();
+        } else if (command == "copy") {
+            b->CurrentModem = b1;
+            b->Copy1Click();
+        } else {
+            Modem values;
+            values.TypeFile = "tri";
+            values.SetParameter('B', '5', "43", 1, true);
+            values.SetParameter('W', '0', "1000", 1, true);
+            QByteArray bytes;
+            ModemRecord::Save(bytes, values, true);
+            const QString path = dir_.filePath("b1.ksf");
+            QVERIFY(WriteFile(path, bytes));
+            b->ActiveModem = b1;
+            QTimer::singleShot(0, b, [b, path] {
+                auto* d = b->findChild<QFileDialog*>(QStringLiteral("OpenDialog1"));
+                QVERIFY(d);
+                d->selectFile(path);
+                QMetaObject::invokeMethod(d, "accept");
+            });
+            b->LataaModeemi1Click();
+        }
+        QCOMPARE(Shown(t), shown);
+        QCOMPARE(t->TabCount(), shown.count("Modem type"));
+        if (shown.isEmpty()) {
+            QPrinter printer;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(dir_.filePath("follow.pdf"));
+            QCOMPARE(t->PrintTables(printer), PrintResult::NothingToPrint);
+        }
+        QCOMPARE(answers_->Texts(), command == "delete"
+                                        ? QStringList{"Do you want to delete this modem ?"}
+                                        : QStringList());
     }
 
     // In the main window: the board goes to its normal state while the table

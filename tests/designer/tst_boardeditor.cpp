@@ -129,6 +129,27 @@ private slots:
         QCOMPARE(answers.Texts(), QStringList());
     }
 
+    // A type chosen while a new modem is being placed: that one stays where
+    // it is without its properties, and only the second is placed.
+    void secondNewModemEndsThePlacement()
+    {
+        Board b;
+        b.editor.NewModem("rm100", false);
+        Modem* m = b.net.CurrentModem;
+        b.editor.MoveOverBoard(QPoint(300, 200));
+        b.view.Take();
+        b.editor.NewModem("rm100", false);
+        Modem* n = b.net.CurrentModem;
+        QVERIFY(n != m && n->Dragging && b.editor.PlacingNew);
+        QVERIFY(!m->Dragging);
+        QVERIFY(!b.view.Take().contains("properties Noname"));
+        b.editor.MoveOverBoard(QPoint(100, 100));
+        QCOMPARE(QPoint(m->GetX(), m->GetY()), QPoint(285, 175));
+        b.editor.ReleaseOnModem(n);
+        QVERIFY(!b.editor.DraggingModem);
+        QCOMPARE(b.view.Take().count("properties Noname"), 1);
+    }
+
     // A press arms a drag that starts only beyond 5 pixels, and not while a
     // transfer runs; the modem then follows the mouse and stays on the board.
     void dragStartsBeyondFivePixels_data()

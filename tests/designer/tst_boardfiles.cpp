@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(b->net.ActiveModem, b->net.Master);
         QVERIFY(b->files.Named && !b->net.Modified && b->net.RoutesStale);
         QVERIFY(!b->net.MobileRoutes);
-        QCOMPARE(b->view.calls, (QStringList{"draw", "drop", "replaced", "list"}));
+        QCOMPARE(b->view.calls, (QStringList{"drop", "replaced", "list"}));
         QCOMPARE(b->view.caption, "Project: plant | file: " + path);
         QCOMPARE(b->files.FileList().Slot(0), path);
         QVERIFY(ReadAll(ini_->Path()).contains("[File List]\r\nLatest=" + QFile::encodeName(path)));
@@ -185,7 +185,7 @@ private slots:
     }
 
     // A file that does not read and a recent file that is gone are reported
-    // and change nothing.
+    // and change nothing; after Yes to the question only the save stands.
     void refusedFilesChangeNothing()
     {
         auto b = Make();
@@ -194,19 +194,79 @@ private slots:
         b->net.Modified = true;
         b->view.calls.clear();
         const QByteArray bytes = Fixture("numbering.kpf");
-        b->view.choices << Put("bad.kpf", bytes.left(bytes.size() - 5));
+        const QString bad = Put("bad.kpf", bytes.left(bytes.size() - 5));
+        const QString corrupted =
+            "Input file has been corrupted. Nothing was loaded; the board is unchanged.";
+        b->view.choices << bad;
+        answers_->Push(MsgAnswer::No);
         b->files.OpenFile();
-        QCOMPARE(answers_->Texts(), QStringList{"Input file has been corrupted check all properties and\r\nsave project again"});
+        QCOMPARE(answers_->Texts(), (QStringList{"Save changes ??", corrupted}));
         QCOMPARE(b->view.calls, QStringList());
         QCOMPARE(b->net.Count(), 3);
         QVERIFY(b->net.Modified);
         QCOMPARE(b->files.ProjectFileName, QFile::encodeName(good));
 
         answers_->Clear();
+        const QString saved = ini_->FilePath(QStringLiteral("saved.kpf"));
+        b->view.choices << bad << saved;
+        b->files.OpenFile();
+        QCOMPARE(answers_->Texts(), (QStringList{"Save changes ??", corrupted}));
+        QCOMPARE(ReadAll(saved), bytes);
+        QCOMPARE(b->net.Count(), 3);
+        QVERIFY(!b->net.Modified && b->files.Named);
+        QCOMPARE(b->files.ProjectFileName, QFile::encodeName(saved));
+        QCOMPARE(b->view.caption, "Project: plant | file: " + saved);
+        QCOMPARE(b->view.calls, QStringList());
+
+        answers_->Clear();
         const QString gone = ini_->FilePath(QStringLiteral("gone.kpf"));
         b->files.OpenRecent(gone);
         QCOMPARE(answers_->Texts(), QStringList{"Project file " + gone + " has been removed from disk"});
         QCOMPARE(b->net.Count(), 3);
+    }
+
+    // Yes to "Save changes ??" on opening the file the board holds: the
+    // file is read after the save, so the board shows the edits just saved
+    // and the next Save keeps them. The same from the recent list, and for
+    // single-modem files.
+    void openAfterSavingTheSameFile_data()
+    {
+        QTest::addColumn<bool>("single");
+        QTest::addColumn<bool>("recent");
+        QTest::newRow("project, File > Open") << false << false;
+        QTest::newRow("project, recent item") << false << true;
+        QTest::newRow("single modem, File > Open") << true << false;
+        QTest::newRow("single modem, recent item") << true << true;
+    }
+    void openAfterSavingTheSameFile()
+    {
+        QFETCH(bool, single);
+        QFETCH(bool, recent);
+        auto b = Make(single);
+        const QString path = single ? Put("one.kof", Fixture("single.kof"))
+                                    : Put("numbering.kpf", Fixture("numbering.kpf"));
+        QVERIFY(b->files.LoadFromFile(path));
+        const int count = b->net.Count();
+        // An edit: the first value of the first modem.
+        Modem* first = b->net.Modems;
+        const ParameterNode node = first->Parameters().front();
+        first->ClearParameters(false);
+        first->SetParameter(node.Kind, node.Class, "77", 1, true);
+        const QByteArray edited = ParameterValues(*first);
+        QVERIFY(edited.contains("=77;"));
+        b->net.Modified = true;
+        if (!recent)
+            b->view.choices << path;
+        b->view.choices << path; // the save dialog behind Yes
+        answers_->Push(MsgAnswer::Yes);
+        recent ? b->files.OpenRecent(path) : b->files.OpenFile();
+        QCOMPARE(answers_->Texts(), QStringList{"Save changes ??"});
+        const QByteArray written = ReadAll(path);
+        QCOMPARE(b->net.Count(), count);
+        QCOMPARE(ParameterValues(*b->net.Modems), edited);
+        QVERIFY(!b->net.Modified);
+        b->files.Save();
+        QCOMPARE(ReadAll(path), written);
     }
 
     void readOnlyTargetIsRefused()
@@ -339,6 +399,15 @@ private slots:
         b->files.ReadTypeDefaults(&unknown);
         QCOMPARE(ParameterValues(unknown), QByteArray());
         QCOMPARE(answers_->Texts(), QStringList());
+        // A damaged one gives the new modem nothing and says so.
+        QVERIFY(WriteFile(QDir(types_.path()).filePath("rm100.ksf"), Fixture("lower.ksf").chopped(2)));
+        Modem cut;
+        cut.TypeFile = "rm100";
+        b->files.ReadTypeDefaults(&cut);
+        QCOMPARE(ParameterValues(cut), QByteArray());
+        QCOMPARE(answers_->Texts(),
+                 QStringList{"Input file has been corrupted. Nothing was loaded; the modem's values are unchanged."});
+        QCOMPARE(answers_->Icons(), QList<MsgIcon>{MsgIcon::Warning});
         QFile::remove(QDir(types_.path()).filePath("rm100.ksf"));
     }
 };

@@ -2,6 +2,7 @@
 // transfer on the board's port against the simulated modem, the status
 // popup shows its lines, and the commands are off while it runs.
 #include "configmodemsim.h"
+#include "designer/dialogs/arvotaulu.h"
 #include "designer/protocol/configtransfer.h"
 #include "designer/board/piirtopohja.h"
 #include "designer/board/status.h"
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QtTest>
 
 namespace
@@ -97,6 +99,40 @@ private slots:
         QCOMPARE(m->Parameters()[0].Value, QByteArray("5")); // the modem took the board's values
         QVERIFY(board->Modified);
         QCOMPARE(answers.Texts(), QStringList());
+        delete board;
+    }
+
+    // Receive values with the property table open: the table shows the
+    // values the modem sent as soon as they are in, without OK in the
+    // properties window.
+    void receivedValuesReachTheTable()
+    {
+        ConfigModemSimConfig config;
+        config.typeText = "RM100/test";
+        config.parameters = kNodes.mid(0, 6);
+        config.parameters[0].Value = "9";
+        ConfigModemSim sim(config);
+        QVERIFY(ini_.MapCom(1, sim.SlavePath()));
+        sim.Start();
+        RecordingAnswerer answers;
+        auto* board = new Tpiirtopohja(true);
+        AddModem(*board);
+        QPointer<Tarvotaulu> table = new Tarvotaulu(board, &board->Types, board);
+        QTableWidget* grid = table->Grid(0);
+        QVERIFY(grid);
+        int row = 0;
+        while (row < grid->rowCount() && grid->item(row, 0)->text() != "Power level:")
+            ++row;
+        QVERIFY(row < grid->rowCount());
+        QCOMPARE(grid->item(row, 1)->text(), QStringLiteral("5"));
+        board->Form()->Vastaanota1->trigger();
+        QVERIFY(SpinUntil([&] { return !board->TransferActive; }, 10000));
+        sim.Stop();
+        QCOMPARE(sim.CommandTrail(), QString("1 3 0"));
+        QCOMPARE(table->Grid(0)->item(row, 1)->text(), QStringLiteral("9"));
+        QCOMPARE(answers.Texts(), QStringList());
+        delete table.data();
+        board->Modified = false;
         delete board;
     }
 

@@ -95,6 +95,7 @@ private slots:
         QTest::newRow("CR only") << "cronly.kmf" << QByteArray("cronly.kmf") << true;
         QTest::newRow("no final line end") << "nofinal.kmf" << QByteArray("nofinal.kmf") << true;
         QTest::newRow("small-letter number") << "lower.kmf" << QByteArray("lower.kmf") << true;
+        QTest::newRow("blank before =") << "blank.kmf" << QByteArray("blank.kmf") << true;
         QTest::newRow("upper-case file") << "UPPER.KMF" << QByteArray("UPPER.kmf") << true;
         QTest::newRow("one letter changed") << "corrupt.kmf" << QByteArray("corrupt.kmf") << false;
         QTest::newRow("another name") << "rm100.kmf" << QByteArray("rm101.kmf") << false;
@@ -112,11 +113,13 @@ private slots:
         // The same text built here from the raw bytes.
         QList<QByteArray> lines = Lines(ReadAll(Fixture(file)));
         bool found = false;
-        for (QByteArray& l : lines)
-            if (!found && l.toLower().startsWith("number=")) {
-                l = l.left(7) + "0000";
+        for (QByteArray& l : lines) {
+            const qsizetype eq = l.indexOf('=');
+            if (!found && eq >= 0 && l.left(eq).trimmed().toLower() == "number") {
+                l = l.left(eq + 1) + "0000";
                 found = true;
             }
+        }
         if (!found)
             lines.insert(qMin<qsizetype>(5, lines.size()), "Number=0000");
         QByteArray text = name.toLower() + "\r\n";
@@ -169,8 +172,9 @@ private slots:
 
     void catalogue()
     {
-        const QList<QByteArray> expected = {"corrupt", "cronly",   "emptykey", "lfonly", "lower",
-                                            "nofinal", "nonumber", "rm100",    "short",  "UPPER"};
+        const QList<QByteArray> expected = {"blank",   "corrupt",  "cronly", "emptykey",
+                                            "lfonly",  "lower",    "nofinal", "nonumber",
+                                            "rm100",   "short",    "UPPER"};
         QCOMPARE(ListModemTypes(Fixture(QString())), expected);
         QCOMPARE(ListModemTypes(dir_.filePath("none")), QList<QByteArray>());
     }
@@ -359,6 +363,51 @@ private slots:
         QCOMPARE(ReadAll(folder.filePath("corrupt.kmf")), before);
     }
 
+    // A "Number" line spelt with blanks around its name, as the ini reader
+    // still reads it, is corrected at the first Yes: its line is rewritten
+    // with the value the text then carries, and nothing else changes.
+    void factoryCorrectionOfASpacedNumberLine_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("key");
+        QTest::newRow("blank before =") << QByteArray("Number =5") << QByteArray("Number");
+        QTest::newRow("blank in front") << QByteArray(" Number=5") << QByteArray("Number");
+        QTest::newRow("tab and blanks") << QByteArray("number\t = 5") << QByteArray("number");
+    }
+    void factoryCorrectionOfASpacedNumberLine()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, key);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("spaced.kmf");
+        QByteArray before = ReadAll(Fixture("rm100.kmf"));
+        const qsizetype at = before.indexOf("Number=");
+        const qsizetype end = before.indexOf("\r\n", at);
+        before.replace(at, end - at, line);
+        QVERIFY(WriteFile(path, before));
+        RecordingAnswerer answers(MsgAnswer::Yes);
+        Modem m;
+        m.TypeFile = "spaced";
+        ModemTypes({folder.path()}).CheckTypeFileCrc(m, true);
+        QCOMPARE(answers.Texts(), QStringList({"Do you want to correct CRC sum to ini file"}));
+
+        QList<QByteArray> lines = Lines(ReadAll(path));
+        QVERIFY(lines[5].startsWith(key + '='));
+        const QByteArray value = lines[5].mid(key.size() + 1);
+        lines[5] = key + "=0000";
+        QByteArray text = "spaced.kmf\r\n";
+        for (const QByteArray& l : lines)
+            text += l + "\r\n";
+        QCOMPARE(value, QByteArray::number(BitwiseCrc(text)));
+        QByteArray expected = before;
+        expected.replace(at, line.size(), key + '=' + value);
+        QCOMPARE(ReadAll(path), expected);
+
+        answers.Clear();
+        ModemTypes({folder.path()}).CheckTypeFileCrc(m, false);
+        QCOMPARE(answers.Texts(), QStringList());
+    }
+
     void unusableTypes()
     {
         RecordingAnswerer answers;
@@ -377,6 +426,35 @@ private slots:
         QCOMPARE(answers.Texts().size(), 1);
         QVERIFY(answers.Texts()[0].startsWith("Cannot open file"));
         QCOMPARE(missing.Version, 0);
+    }
+
+    // The modems of a file report each type without a usable file once,
+    // whatever their order and letter case; types between them that have
+    // their file are read as ever, and the next file reports again.
+    void fileReportsEachUnusableTypeOnce()
+    {
+        RecordingAnswerer answers;
+        ModemTypes types({Fixture(QString())});
+        ModemNetwork file;
+        for (const char* type : {"SIM400", "SIM500", "sim400", "rm100", "SIM500", "../x", "SIM400",
+                                 "../x"}) {
+            auto* m = new Modem;
+            m->TypeFile = type;
+            file.Append(m);
+        }
+        const QString folder = QDir(Fixture(QString())).path();
+        const QStringList once = {"Cannot open file \"" + folder + "/SIM400.kmf\"",
+                                  "Cannot open file \"" + folder + "/SIM500.kmf\"",
+                                  "Unknown modem type \"../x\""};
+        types.ReadFileTypeInfo(file.Modems, false);
+        QCOMPARE(answers.Texts(), once);
+        QCOMPARE(answers.Icons(), QList<MsgIcon>(3, MsgIcon::Error));
+        const QList<Modem*> m = file.ModemList();
+        QCOMPARE(m[3]->TypeName, QByteArray("RM100"));
+        QCOMPARE(m[4]->TypeName, QByteArray("ERROR"));
+        answers.Clear();
+        types.ReadFileTypeInfo(file.Modems, false);
+        QCOMPARE(answers.Texts(), once);
     }
 };
 

@@ -109,6 +109,10 @@ private slots:
         QTest::newRow("no tab after the name") << Export(item, "RM300") << "followed by a tab";
         QTest::newRow("name with a path") << Export(item, "../RM300\t") << "not a plain file name";
         QTest::newRow("name with a dot") << Export(item, "RM300.x\t") << "not a plain file name";
+        // The file's name line would be taken for the "Number" line.
+        QTest::newRow("name beginning number=")
+            << Export(item, "number=1\t") << "Line 1 of the input: the type's name \"number=1\" may not hold \"=\"";
+        QTest::newRow("name holding =") << Export(item, "RM=300\t") << "may not hold \"=\"";
         QTest::newRow("version key with =")
             << QByteArray(Export(item)).replace("Name\tRM300", "Na=me\tRM300") << "cannot be a key";
         QTest::newRow("kind letter that makes a comment") << Export(";\t5\tPower\tHelp\r\n") << "cannot be a key";

@@ -322,21 +322,42 @@ private slots:
         QCOMPARE(tests.TestedModem, nullptr);
     }
 
-    // A terminal address whose blank is followed by a control character
-    // (from a file) passes the route computation; the path must read the
-    // route text with the same blanks.
+    // A terminal address with blanks or control characters at its ends (from
+    // a file) passes the route computation; the path must read the route
+    // text with the same blanks and leave out the terminal address as the
+    // route sender does, and Ping sends along that path.
+    void pathReadsBlanksAsTheRoutesDo_data()
+    {
+        QTest::addColumn<bool>("throughRepeater"); // modem A, else B
+        QTest::addColumn<QByteArray>("terminal");
+        QTest::addColumn<QList<uint16_t>>("expected");
+        QTest::newRow("blank and control after") << true << QByteArray("2000 \x01")
+                                                 << QList<uint16_t>{1, 5, 9};
+        QTest::newRow("blank in front") << false << QByteArray(" 300") << QList<uint16_t>{1, 7};
+        QTest::newRow("control character in front")
+            << false << QByteArray("\x01" "300") << QList<uint16_t>{1, 7};
+        QTest::newRow("tab in front, through a repeater")
+            << true << QByteArray("\t2000") << QList<uint16_t>{1, 5, 9};
+    }
     void pathReadsBlanksAsTheRoutesDo()
     {
+        QFETCH(bool, throughRepeater);
+        QFETCH(QByteArray, terminal);
+        QFETCH(QList<uint16_t>, expected);
         Network n;
         Host host(n.net);
         CNetTest tests(n.net, host, {kmfDir_.path()});
-        n.a->TerminalAddress = QByteArray("2000 \x01");
+        Modem* modem = throughRepeater ? n.a : n.b;
+        modem->TerminalAddress = terminal;
         host.routes.Reitit1Click();
         QVERIFY(!n.net.RouteError);
         QList<uint16_t> path;
         QString error;
-        QVERIFY2(tests.GetRoutePath(n.a, path, error), qPrintable(error));
-        QCOMPARE(path, (QList<uint16_t>{1, 5, 9}));
+        QVERIFY2(tests.GetRoutePath(modem, path, error), qPrintable(error));
+        QCOMPARE(path, expected);
+        n.net.ActiveModem = modem;
+        tests.Ping1Click();
+        QCOMPARE(host.written, QList<QByteArray>{CNetTest::BuildTestMessage(expected, 1)});
     }
 
     void aModemWithoutPathStartsNoTest()

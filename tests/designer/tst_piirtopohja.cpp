@@ -255,6 +255,91 @@ private slots:
         QCOMPARE(answers_->Texts(), QStringList());
     }
 
+    // A type chosen from "New modem" while the first new modem still
+    // follows the mouse: the first stays where it is, only the second
+    // follows, and once that is put down the mouse moves neither.
+    void secondTypeWhilePlacing()
+    {
+        Tpiirtopohja* b = Open(false);
+        Modem* m = StartNew(QPoint(200, 150));
+        QTest::mouseMove(Canvas(), QPoint(300, 200));
+        QCOMPARE(QPoint(m->GetX(), m->GetY()), QPoint(285, 175));
+        b->Form()->UusiModeemi1->actions().value(1)->trigger();
+        Modem* n = b->CurrentModem;
+        QVERIFY(n && n != m && n->Dragging);
+        QTest::mouseMove(Canvas(), QPoint(100, 100));
+        QCOMPARE(QPoint(n->GetX(), n->GetY()), QPoint(85, 75));
+        QCOMPARE(QPoint(m->GetX(), m->GetY()), QPoint(285, 175));
+        Click(n);
+        QVERIFY(!n->Dragging && !b->DraggingModem);
+        QCOMPARE(ominaisuus->Modem, n);
+        for (int step = 0; step <= 10; step += 5)
+            QTest::mouseMove(Canvas(), Centre(m) + QPoint(step, step));
+        QCOMPARE(QPoint(m->GetX(), m->GetY()), QPoint(285, 175));
+        QCOMPARE(QPoint(n->GetX(), n->GetY()), QPoint(85, 75));
+        QCOMPARE(answers_->Texts(), QStringList());
+    }
+
+    // New, Open or a recent file while a new modem follows the mouse, No to
+    // "Save changes ??": the placement goes with the old network, and on
+    // the board that follows a modem can be dragged, copied and inserted.
+    void placementEndsWhenTheBoardEmpties_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("New") << "new";
+        QTest::newRow("Open") << "open";
+        QTest::newRow("recent file") << "recent";
+    }
+    void placementEndsWhenTheBoardEmpties()
+    {
+        QFETCH(QString, command);
+        Tpiirtopohja* b = Open(false);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("two.kpf");
+        Add(100, 100);
+        Add(300, 100);
+        QVERIFY(b->SaveToFile(path));
+        StartNew(QPoint(500, 400));
+        QVERIFY(b->DraggingModem && b->Modified);
+        answers_->Push(MsgAnswer::No);
+        if (command == "new") {
+            b->Form()->Uusi1->trigger();
+            prj_ominaisuus->hide();
+            Add(100, 100);
+            Add(300, 100);
+        } else if (command == "open") {
+            QTimer::singleShot(0, b, [b, path] {
+                auto* d = b->findChild<QFileDialog*>(QStringLiteral("OpenDialog1"));
+                QVERIFY(d);
+                d->selectFile(path);
+                QMetaObject::invokeMethod(d, "accept");
+            });
+            b->Form()->Avaa1->trigger();
+        } else {
+            b->OpenRecent(path);
+        }
+        QCOMPARE(answers_->Texts(), QStringList{"Save changes ??"});
+        QCOMPARE(b->Count(), 2);
+        QCOMPARE(Canvas()->cursor().shape(), Qt::ArrowCursor);
+
+        Modem* a = b->Modems;
+        const QPoint start(a->GetX(), a->GetY());
+        const QPoint press = start + QPoint(10, Modem::ImageOffset + 10);
+        QTest::mousePress(Canvas(), Qt::LeftButton, {}, press);
+        QTest::mouseMove(Canvas(), press + QPoint(6, 0));
+        QTest::mouseMove(Canvas(), press + QPoint(16, 10));
+        QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, press + QPoint(16, 10));
+        QCOMPARE(QPoint(a->GetX(), a->GetY()), start + QPoint(16, 10));
+
+        PopupCommand(a, b->Form()->Copy1);
+        QCOMPARE(b->Count(), 3);
+        QVERIFY(b->CurrentModem && b->CurrentModem->Dragging);
+        QTest::keyClick(Canvas(), Qt::Key_Return);
+        QTest::keyClick(Canvas(), Qt::Key_Insert);
+        QCOMPARE(b->Count(), 4);
+        QVERIFY(b->CurrentModem && b->CurrentModem->Dragging);
+    }
+
     void newMobileAndMenuPlace()
     {
         Tpiirtopohja* b = Open(false);

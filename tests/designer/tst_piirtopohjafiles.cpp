@@ -126,17 +126,18 @@ private slots:
         QVERIFY(!b->Modified);
     }
 
-    // A file that does not read is reported and costs nothing: no question,
-    // the old network, its name, caption and list stay.
+    // A file that does not read is reported after the question and costs
+    // nothing: the old network, its name, caption and list stay.
     void damagedFileLeavesTheBoard_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
         const QString corrupted = QStringLiteral(
-            "Input file has been corrupted check all properties and\r\nsave project again");
+            "Input file has been corrupted. Nothing was loaded; the board is unchanged.");
         const QByteArray numbering = Fixture("numbering.kpf");
         QTest::newRow("cut inside a record") << numbering.left(numbering.size() - 5) << corrupted;
         QTest::newRow("header length 200") << Fixture("longheader.kpf") << corrupted;
+        QTest::newRow("network ID length 128") << Fixture("negativenetid.kpf") << corrupted;
         // Header and block of empty.kpf, then the last record of numbering.kpf.
         const QByteArray record = numbering.mid(Fixture("numbering.kpf.bounds").split('\n')[2].toInt());
         QTest::newRow("32768 modems") << Fixture("empty.kpf") + record.repeated(32768)
@@ -150,14 +151,13 @@ private slots:
         const QString good = OpenProject("numbering.kpf");
         b->Modified = true;
         const QString bad = Put("bad.kpf", bytes);
-        // A file taken as whole would ask about the changes; No keeps the
-        // save dialog away.
+        // No keeps the save dialog away.
         answers_->Push(MsgAnswer::No);
         answers_->Clear();
         AnswerDialog(b, "OpenDialog1", bad);
         b->Form()->Avaa1->trigger();
-        QCOMPARE(answers_->Texts(), QStringList{message});
-        QCOMPARE(answers_->Icons(), QList<MsgIcon>{MsgIcon::Warning});
+        QCOMPARE(answers_->Texts(), (QStringList{"Save changes ??", message}));
+        QCOMPARE(answers_->Icons(), (QList<MsgIcon>{MsgIcon::Warning, MsgIcon::Warning}));
         QCOMPARE(b->Count(), 3);
         QVERIFY(b->Modified);
         QCOMPARE(b->ProjectFileName, QFile::encodeName(good));
@@ -386,7 +386,8 @@ private slots:
             const char* message;
         } refused[] = {
             {"other.ksf", Fixture("other.ksf"), "This modem doesn't match with requested file"},
-            {"cut.ksf", damaged, "Input file has been corrupted"},
+            {"cut.ksf", damaged,
+             "Input file has been corrupted. Nothing was loaded; the modem's values are unchanged."},
             {"empty.ksf", QByteArray(), "is empty"},
         };
         b->ActiveModem = beta;
@@ -422,6 +423,32 @@ private slots:
         QCOMPARE(answers_->Texts(), (QStringList{"Select modem first", "Select modem first",
                                                  "Setup modems properties first"}));
         QVERIFY(!b->findChild<QFileDialog*>(QStringLiteral("SaveDialog1")));
+    }
+
+    // A project of 1,000 modems of two alternating types without their
+    // definition files shows one box per type, at every opening.
+    void missingTypesReportedOncePerOpening()
+    {
+        ModemNetwork net;
+        for (int i = 0; i < 1000; ++i) {
+            auto* m = new Modem;
+            m->TypeFile = i % 2 ? "SIM500" : "SIM400";
+            m->ModemAddress = uint16_t(i + 1);
+            net.Append(m);
+        }
+        QByteArray bytes;
+        QVERIFY(ProjectFile::Encode(net, false, "Kelvat 3", bytes, nullptr));
+        const QString path = Put(QStringLiteral("thousand.kpf"), bytes);
+        Tpiirtopohja* b = Open(false);
+        const QStringList once = {"Cannot open file \"" + kmf_.filePath("SIM400.kmf") + '"',
+                                  "Cannot open file \"" + kmf_.filePath("SIM500.kmf") + '"'};
+        for (int opening = 0; opening < 2; ++opening) {
+            answers_->Clear();
+            AnswerDialog(b, "OpenDialog1", path);
+            b->Form()->Avaa1->trigger();
+            QCOMPARE(answers_->Texts(), once);
+            QCOMPARE(b->Count(), 1000);
+        }
     }
 
     // A type's modem data file beside its definition file gives every new

@@ -11,7 +11,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -298,10 +301,12 @@ private slots:
         QTest::addColumn<int>("field");
         QTest::addColumn<int>("length");
         QTest::addColumn<bool>("fits");
+        // Nothing is written that the reader would refuse: no text of the
+        // project block past 127 bytes (a length byte is signed).
         const char* names[] = {"modem name", "terminal address", "value", "project name",
-                               "network ID"};
-        const int limits[] = {79, 79, 79, 79, 8};
-        for (int f = 0; f < 5; ++f) {
+                               "network ID", "protocol text", "type name"};
+        const int limits[] = {79, 79, 79, 79, 8, 127, 79};
+        for (int f = 0; f < 7; ++f) {
             QTest::addRow("%s at its limit", names[f]) << f << limits[f] << true;
             QTest::addRow("%s one over", names[f]) << f << limits[f] + 1 << false;
         }
@@ -320,7 +325,9 @@ private slots:
         case 1: a->TerminalAddress = text; break;
         case 2: a->SetParameter('S', '0', text, 1, true); break;
         case 3: net.Project.Name = text; break;
-        default: net.Project.NetworkId = text; break;
+        case 4: net.Project.NetworkId = text; break;
+        case 5: net.Project.ProtocolText = text; break;
+        default: a->TypeFile = text; break;
         }
         QByteArray out = "untouched";
         QString why;
@@ -420,6 +427,69 @@ private slots:
         QCOMPARE(ReadAll(path), written ? QByteArray("new") : QByteArray("old contents"));
         if (!written)
             QCOMPARE(why, "The file \"" + path + "\" is read-only");
+    }
+
+    // A save gives the file back to its owner and group where the saver
+    // may: root keeps both; a saver who is a member of the file's group
+    // keeps the group (the file becomes the saver's own, as no one else may
+    // give it away); one who is not gets a file of the saver's own group.
+    // The mode stays in every case. Savers other than root run in a child
+    // process with their own user and groups.
+    void writeFileKeepsOwnerAndGroup_data()
+    {
+        QTest::addColumn<int>("saver");  // 0: this process (root)
+        QTest::addColumn<int>("member"); // the saver's supplementary group
+        QTest::addColumn<int>("fileUid");
+        QTest::addColumn<int>("fileGid");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("uid");
+        QTest::addColumn<int>("gid");
+        QTest::newRow("root saves a user's 0600 file") << 0 << 0 << 4001 << 4002 << 0600 << 4001 << 4002;
+        QTest::newRow("root saves a setgid file") << 0 << 0 << 4001 << 4002 << 02660 << 4001 << 4002;
+        QTest::newRow("group member saves a shared 0660 file")
+            << 4003 << 4002 << 4001 << 4002 << 0660 << 4003 << 4002;
+        QTest::newRow("outsider saves a 0666 file") << 4003 << 4005 << 4001 << 4002 << 0666 << 4003 << 4004;
+    }
+    void writeFileKeepsOwnerAndGroup()
+    {
+        QFETCH(int, saver);
+        QFETCH(int, member);
+        QFETCH(int, fileUid);
+        QFETCH(int, fileGid);
+        QFETCH(int, mode);
+        QFETCH(int, uid);
+        QFETCH(int, gid);
+        if (::geteuid() != 0)
+            QSKIP("giving files to other users needs root");
+        QTemporaryDir dir;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        const QString path = dir.filePath(QStringLiteral("p.kpf"));
+        const QByteArray name = QFile::encodeName(path);
+        QVERIFY(WriteFile(path, "old contents"));
+        QCOMPARE(::chown(name.constData(), uid_t(fileUid), gid_t(fileGid)), 0);
+        QCOMPARE(::chmod(name.constData(), mode_t(mode)), 0);
+        if (saver == 0) {
+            QString why;
+            QVERIFY2(ProjectFile::WriteFile(path, "new", &why), qPrintable(why));
+        } else {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                // The saver's primary group is one more than its user.
+                const gid_t groups[] = {gid_t(member)};
+                const bool became = ::setgroups(1, groups) == 0 && ::setgid(gid_t(saver + 1)) == 0 &&
+                                    ::setuid(uid_t(saver)) == 0;
+                ::_exit(became && ProjectFile::WriteFile(path, "new", nullptr) ? 0 : 1);
+            }
+            int status = -1;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        QCOMPARE(ReadAll(path), QByteArray("new"));
+        struct stat st {};
+        QCOMPARE(::stat(name.constData(), &st), 0);
+        QCOMPARE(int(st.st_uid), uid);
+        QCOMPARE(int(st.st_gid), gid);
+        QCOMPARE(int(st.st_mode & 07777), mode);
     }
 
     // A named pipe is neither opened for reading, where open() would wait

@@ -89,15 +89,24 @@ private slots:
         QCOMPARE(p.AddressFormat, 1);
     }
 
-    void cutBlockLeavesRecordUnchanged_data()
+    // A block that ends early, or whose text has a length byte of 128 or
+    // more (negative: no text is that long), is damage and changes nothing.
+    // Each negative fixture would read whole if its length were unsigned.
+    void damagedBlockLeavesRecordUnchanged_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("inside a text") << Fixture("cut_in_text.bin");
         QTest::newRow("inside a head") << Fixture("cut_in_head.bin");
         QTest::newRow("empty") << QByteArray();
+        for (const char* field : {"name", "protocol", "netid"})
+            for (int length : {128, 255}) {
+                const QByteArray name = QByteArray("negative_") + field + '_' +
+                                        QByteArray::number(length) + ".bin";
+                QTest::addRow("%s length byte %d", field, length) << Fixture(name.constData());
+            }
     }
 
-    void cutBlockLeavesRecordUnchanged()
+    void damagedBlockLeavesRecordUnchanged()
     {
         QFETCH(QByteArray, bytes);
         QBuffer in;

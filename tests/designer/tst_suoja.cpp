@@ -1,17 +1,21 @@
 // The security level dialog offscreen: the levels offered in and outside
 // factory mode, the password paths against hashed installation settings,
 // Cancel, the level in force on opening, and that no control is cut.
+#include "designer/dialogs/arvotaulu.h"
 #include "designer/dialogs/ominaisuus.h"
 #include "designer/board/piirtopohja.h"
 #include "designer/dialogs/suoja.h"
+#include "designer/model/modemtypes.h"
 #include "support/answerer.h"
 #include "support/formfit.h"
 #include "support/recordingboardview.h"
 #include "support/recordinghost.h"
+#include "support/testnetwork.h"
 #include "support/testfiles.h"
 #include "ui_suojafrm.h"
 
 #include <QCryptographicHash>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -201,6 +205,37 @@ private slots:
         QCOMPARE(network.SecurityLevel, 9);
         QVERIFY(!d.isVisible());
         QCOMPARE(answers_->Texts(), QStringList());
+    }
+
+    // An open property table shows the factory parameters once level 9 is
+    // in force, and hides them again at level 0.
+    void levelChangesTheTable()
+    {
+        ModemNetwork network;
+        ModemTypes types({kmf_.path()});
+        RecordingBoardView view;
+        view.factoryMode = true;
+        AddModem(network, "tri", "T1");
+        QPointer<Tarvotaulu> table = new Tarvotaulu(&network, &types, &view);
+        const auto labels = [&] {
+            QStringList out;
+            QTableWidget* grid = table->Grid(0);
+            for (int r = 0; grid && r < grid->rowCount(); ++r)
+                out << grid->item(r, 0)->text();
+            return out;
+        };
+        QVERIFY(!labels().contains("FACTORY SETTINGS"));
+        Tsuoja d(&network, &view);
+        dialog_ = &d;
+        Show();
+        Choose(F()->taso_9, "Factory9");
+        QCOMPARE(network.SecurityLevel, 9);
+        QVERIFY(labels().contains("FACTORY SETTINGS"));
+        Show();
+        Choose(F()->taso_0, "");
+        QVERIFY(!labels().contains("FACTORY SETTINGS"));
+        QCOMPARE(answers_->Texts(), QStringList());
+        delete table.data();
     }
 
     void openingShowsTheLevelInForce()

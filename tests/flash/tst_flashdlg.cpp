@@ -7,12 +7,17 @@
 #include "modemsim.h"
 #include "platform/ini.h"
 #include "platform/settings.h"
+#include "serial/comm95.h"
 #include "shell/pohja.h"
 #include "support/answerer.h"
+#include "support/boxwatch.h"
 #include "support/flashfixture.h"
 #include "support/testfiles.h"
 #include "support/pty.h"
+#include "terminal/Txtest.h"
+#include "terminal/terminal.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -429,24 +434,51 @@ private slots:
     }
 
     // A port that cannot be opened: the result line, the open's reason under
-    // it, and the error icon.
+    // it, and the error icon. A window of this program that has the port is
+    // named as the reason.
+    void refusedPortSaysWhy_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<QString>("reason"); // after the device path
+        QTest::newRow("no such device")
+            << QString() << QStringLiteral(": No such file or directory");
+        QTest::newRow("held by a terminal")
+            << QStringLiteral("terminal")
+            << QStringLiteral(": in use by this program (terminal COM%1)").arg(kPort);
+        QTest::newRow("held by the radio test")
+            << QStringLiteral("radio test")
+            << QStringLiteral(": in use by this program (radio test COM%1)").arg(kPort);
+    }
     void refusedPortSaysWhy()
     {
+        QFETCH(QString, holder);
+        QFETCH(QString, reason);
         qputenv("KELVAT_INSTALL", flashfixture::InstallFlash(dir_->path()).toLocal8Bit());
-        const QString missing = dir_->filePath(QStringLiteral("ttyGone"));
-        flashfixture::MapPort(ini_, kPort, missing);
+        PtyPair pty;
+        const QString device =
+            holder.isEmpty() ? dir_->filePath(QStringLiteral("ttyGone")) : pty.SlavePath();
+        flashfixture::MapPort(ini_, kPort, device);
+        RecordingAnswerer answers;
+        Tterminaali terminal;
+        Ttxtestfrm radioTest;
+        TCommPort* held = holder == QLatin1String("terminal")     ? terminal.CommPort1
+                          : holder == QLatin1String("radio test") ? radioTest.CommPort1
+                                                                  : nullptr;
+        if (held) {
+            held->SetPortin_nro(TCommPort::TPortnro(kPort - 1));
+            held->SetActive(true);
+            QVERIFY(held->IsOpen());
+        }
         const QString image = Image(MakeKff(flashfixture::Srec(flashfixture::Bytes(100, 5)),
                                             flashfixture::kMagic, kKey, flashfixture::kInit));
         TCSingleFlashDlg dlg;
         Get<QComboBox>(&dlg, "portti_id")->setCurrentIndex(kPort - 1);
         TypeKey(&dlg);
         ChooseFile(&dlg, image);
-        RecordingAnswerer answers;
         Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
         QVERIFY(SpinUntil([&] { return !dlg.Running(); }, 30000));
-        QCOMPARE(answers.Texts(), QStringList{QStringLiteral("ERROR: Couldn't open com port!\n") +
-                                              missing +
-                                              QStringLiteral(": No such file or directory")});
+        QCOMPARE(answers.Texts(),
+                 QStringList{QStringLiteral("ERROR: Couldn't open com port!\n") + device + reason});
         QCOMPARE(answers.Requests().first().icon, MsgIcon::Error);
     }
 
@@ -611,6 +643,109 @@ private slots:
         Get<QAction>(CSingleFlashDlg, "Lopeta1")->trigger();
         QVERIFY(SpinUntil([&] { return ended.count() == 1; }, 10000));
         Pohjafrm = nullptr;
+    }
+
+    void runEndsWhileAskingToInterrupt_data()
+    {
+        QTest::addColumn<bool>("mainWindow");
+        QTest::newRow("main window closed") << true;
+        QTest::newRow("dialog closed from its menu") << false;
+    }
+
+    // Asked before the erase and left open until the run has ended, the
+    // interrupt question goes by itself: the result comes alone and the close
+    // asked for is carried out.
+    void runEndsWhileAskingToInterrupt()
+    {
+        QFETCH(bool, mainWindow);
+        qputenv("KELVAT_INSTALL", flashfixture::InstallFlash(dir_->path()).toLocal8Bit());
+        ModemSimConfig config;
+        config.pace = true;
+        ModemSim sim(config);
+        flashfixture::MapPort(ini_, kPort, sim.SlavePath());
+        sim.Start();
+        const QByteArray data = flashfixture::Bytes(100, 8);
+        const QString image = Image(MakeKff(flashfixture::Srec(data), flashfixture::kMagic, kKey,
+                                            flashfixture::kInit));
+        TPohjafrm main(QStringList{QStringLiteral("kelvat3")});
+        Pohjafrm = &main;
+        main.show();
+        main.OpenSingleFlash();
+        QPointer<TCSingleFlashDlg> dlg = CSingleFlashDlg;
+        Get<QComboBox>(dlg, "portti_id")->setCurrentIndex(kPort - 1);
+        TypeKey(dlg);
+        ChooseFile(dlg, image);
+        QSignalSpy ended(&main, &TPohjafrm::Ended);
+        const QString question =
+            QStringLiteral("Do you really want to interrupt FLASH-memory programming ??");
+        BoxWatcher boxes;
+        boxes.LeaveOpen(question, 120000);
+        Get<QPushButton>(dlg, "Flash_tiedosto")->click();
+        QVERIFY(SpinUntil([&] { return sim.Snapshot().loader.size() > 5; }, 60000));
+        QVERIFY(Get<QPushButton>(dlg, "peruuta")->isEnabled()); // not erased yet
+        if (mainWindow)
+            QVERIFY(main.close()); // returns once the question has gone
+        else
+            Get<QAction>(dlg, "SuljeFlash1")->trigger();
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Programming completed succesfully!")});
+        QCOMPARE(boxes.Seen().first().beneath, QStringList());
+        QStringList shown;
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            if (const auto* box = qobject_cast<const QMessageBox*>(w))
+                if (box->isVisible())
+                    shown << box->text();
+        QCOMPARE(shown, QStringList());
+        if (mainWindow) {
+            QCOMPARE(ended.count(), 1);
+            QVERIFY(!main.isVisible());
+        } else {
+            QVERIFY(Deleted(dlg));
+            QVERIFY(main.isVisible());
+        }
+        QCOMPARE(sim.Image(), data);
+        Pohjafrm = nullptr;
+    }
+
+    // A Yes given after the run has passed the erase interrupts it there: the
+    // answer is judged by the run as it stands when it is given.
+    void yesAfterEraseInterrupts()
+    {
+        qputenv("KELVAT_INSTALL", flashfixture::InstallFlash(dir_->path()).toLocal8Bit());
+        ModemSimConfig config;
+        config.pace = true;
+        ModemSim sim(config);
+        flashfixture::MapPort(ini_, kPort, sim.SlavePath());
+        sim.Start();
+        const QString image = Image(MakeKff(flashfixture::Srec(flashfixture::Bytes(4000, 9)),
+                                            flashfixture::kMagic, kKey, flashfixture::kInit));
+        TCSingleFlashDlg dlg;
+        dlg.show();
+        Get<QComboBox>(&dlg, "portti_id")->setCurrentIndex(kPort - 1);
+        TypeKey(&dlg);
+        ChooseFile(&dlg, image);
+        QPushButton* cancel = Get<QPushButton>(&dlg, "peruuta");
+        bool askedBeforeErase = false;
+        QStringList texts;
+        const MessageAnswerer previous = SetMessageAnswerer([&](const MessageRequest& r) {
+            texts << r.text;
+            if (r.buttons != MsgButtons::YesNoCancel)
+                return MsgAnswer::Ok;
+            askedBeforeErase = cancel->isEnabled();
+            // The user answers once the erase has been reported.
+            SpinUntil([&] { return !cancel->isEnabled(); }, 120000);
+            return MsgAnswer::Yes;
+        });
+        Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
+        QVERIFY(SpinUntil([&] { return sim.Snapshot().loader.size() > 5; }, 60000));
+        QVERIFY(!dlg.close());
+        SetMessageAnswerer(previous);
+        QVERIFY(askedBeforeErase);
+        QVERIFY(!dlg.Running());
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(texts.last(), QStringLiteral("User interrupted flashing!"));
+        QCOMPARE(sim.Snapshot().loader.size(), CMassFlash::kLoaderLength);
+        QVERIFY(sim.Image() != flashfixture::Bytes(4000, 9));
+        QVERIFY(dlg.isVisible());
     }
 
     // A programming dialog keeps the program open when the main window closes.

@@ -679,9 +679,9 @@ void TestMassFlash::longGapMessage()
 void TestMassFlash::refusedPortSaysWhy_data()
 {
     QTest::addColumn<QString>("reason"); // a pattern of the second line
-    // TIOCEXCL refuses a second open at once, except to root, whom the lock stops
+    // The holder is the test's own flash port on the job's COM number.
     QTest::newRow("40: port held by another")
-        << "^/dev/\\S+: (in use by another program|Device or resource busy)$";
+        << "^/dev/\\S+: in use by this program \\(flash COM\\d+\\)$";
     QTest::newRow("40: no such device")
         << "^" + QRegularExpression::escape(dir_.filePath("no-such-tty")) +
                ": No such file or directory$";

@@ -8,6 +8,7 @@
 #include "serial/comm95.h"
 #include "shell/pohja.h"
 #include "support/answerer.h"
+#include "support/boxwatch.h"
 #include "support/flashfixture.h"
 #include "support/testfiles.h"
 #include "support/pty.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QApplication>
 #include <QMdiArea>
 #include <QMenu>
 #include <QProgressBar>
@@ -58,6 +60,17 @@ class TstMulFlash : public QObject
     static QCheckBox* Box(QWidget* w, int n)
     {
         return Get<QCheckBox>(w, QStringLiteral("kayta%1").arg(n));
+    }
+
+    // The texts of the message boxes on the screen.
+    static QStringList ShownBoxes()
+    {
+        QStringList texts;
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            if (const auto* box = qobject_cast<const QMessageBox*>(w))
+                if (box->isVisible())
+                    texts << box->text();
+        return texts;
     }
 
     QString File(const QByteArray& bytes = kSrec)
@@ -359,11 +372,9 @@ private slots:
         QCOMPARE(lines.size(), 6);
         QCOMPARE(lines[0], QStringLiteral("Port1: Programming completed succesfully!"));
         QCOMPARE(lines[1], QStringLiteral("Port2: ERROR: Couldn't open com port!"));
-        // TIOCEXCL refuses a second open at once, except to root, whom the lock stops
-        const QRegularExpression why(
-            QStringLiteral("^") + QRegularExpression::escape(bench.sims[1]->SlavePath()) +
-            QStringLiteral(": (in use by another program|Device or resource busy)$"));
-        QVERIFY2(why.match(lines[2]).hasMatch(), qPrintable(lines[2]));
+        // The holder is this test's own flash port.
+        QCOMPARE(lines[2], bench.sims[1]->SlavePath() +
+                               QStringLiteral(": in use by this program (flash COM2)"));
         QCOMPARE(lines[3], QStringLiteral("Port3: Port not enabled!"));
         QCOMPARE(answers.Requests().first().icon, MsgIcon::Warning);
         QCOMPARE(bench.sims[0]->Image(), data);
@@ -433,6 +444,66 @@ private slots:
                 QStringLiteral("Port1: ") + stopped + QStringLiteral("\nPort2: ") + stopped +
                     QStringLiteral("\nPort3: Port not enabled!\nPort4: Port not enabled!\n")}));
         QVERIFY(dlg.close());
+    }
+
+    void runEndsWhileAskingToInterrupt_data()
+    {
+        QTest::addColumn<bool>("mainWindow");
+        QTest::newRow("main window closed") << true;
+        QTest::newRow("dialog closed from its menu") << false;
+    }
+
+    // The user who asked to close during a run leaves the interrupt question
+    // open and the run ends: the question goes, the summary comes alone, and
+    // the close asked for is carried out.
+    void runEndsWhileAskingToInterrupt()
+    {
+        QFETCH(bool, mainWindow);
+        Bench bench;
+        std::array<ModemSimConfig, 4> configs;
+        for (ModemSimConfig& c : configs)
+            c.pace = true;
+        StartSims(bench, 1, configs);
+        const QString file = File(flashfixture::Srec(flashfixture::Bytes(100, 21)));
+        TPohjafrm main(QStringList{QStringLiteral("kelvat3")});
+        Pohjafrm = &main;
+        main.show();
+        main.OpenMultiFlash();
+        QPointer<TCMultiFlashDlg> dlg = CMultiFlashDlg;
+        Box(dlg, 1)->setChecked(true);
+        Box(dlg, 2)->setChecked(true);
+        ChooseFile(dlg, file);
+        QSignalSpy ended(&main, &TPohjafrm::Ended);
+        const QString question =
+            QStringLiteral("Do you really want to interrupt FLASH-memory programming ??");
+        BoxWatcher boxes;
+        boxes.LeaveOpen(question, 120000);
+        Get<QPushButton>(dlg, QStringLiteral("Flash_tiedosto"))->click();
+        QVERIFY(SpinUntil([&] { return Get<QProgressBar>(dlg, "loader2")->value() > 20; }, 60000));
+        if (mainWindow)
+            QVERIFY(main.close()); // returns once the question has gone
+        else
+            Get<QAction>(dlg, QStringLiteral("Suljeflash1"))->trigger();
+        const QString ok = QStringLiteral("Programming completed succesfully!");
+        QCOMPARE(boxes.Texts(),
+                 QStringList{QStringLiteral("Port1: ") + ok + QStringLiteral("\nPort2: ") + ok +
+                             QStringLiteral("\nPort3: Port not enabled!\nPort4: Port not enabled!\n")});
+        QCOMPARE(boxes.Seen().first().beneath, QStringList());
+        QCOMPARE(ShownBoxes(), QStringList());
+        if (mainWindow) {
+            QCOMPARE(ended.count(), 1);
+            QVERIFY(!main.isVisible());
+        } else {
+            QVERIFY(SpinUntil(
+                [&] {
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    return dlg.isNull();
+                },
+                10000));
+            QVERIFY(main.isVisible());
+        }
+        QCOMPARE(bench.sims[0]->Image(), flashfixture::Bytes(100, 21));
+        Pohjafrm = nullptr;
     }
 
     // The four-port dialog leaves the new-terminal button alone.

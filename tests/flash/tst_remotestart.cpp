@@ -282,14 +282,15 @@ private slots:
             QVERIFY2(err.contains(box + answered.arg("No")), qPrintable(err));
         }
         const QString refused = CMassFlash::ResultText(FLASH_NO_QXFLASH_REPLY);
-        // TIOCEXCL refuses a second open at once, except to root, whom the lock stops
+        // The holder is this test's process.
         const QRegularExpression summary(
             QStringLiteral("Port1: ") + QRegularExpression::escape(refused) +
             QStringLiteral("\nPort2: ") + QRegularExpression::escape(refused) +
             QStringLiteral("\nPort3: ERROR: Couldn't open com port!\n") +
             QRegularExpression::escape(sims_[2]->SlavePath()) +
-            QStringLiteral(": (in use by another program|Device or resource busy)\n"
-                           "Port4: Programming completed succesfully!\n"));
+            QStringLiteral(": in use by tst_remotestart \\(PID %1\\)\n"
+                           "Port4: Programming completed succesfully!\n")
+                .arg(QCoreApplication::applicationPid()));
         QVERIFY2(summary.match(err).hasMatch(), qPrintable(err));
         QCOMPARE(sims_[3]->Image(), data_);
         QCOMPARE(sims_[0]->Snapshot().syncBytes, 0);

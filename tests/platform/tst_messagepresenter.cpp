@@ -66,6 +66,35 @@ private slots:
         QTimer::singleShot(50, [] { DismissMessageBoxes(); });
         QCOMPARE(MessageBox(QStringLiteral("Continue anyway ?"), QString(), MsgButtons::YesNo), MsgAnswer::No);
     }
+
+    // A question its asker takes back closes, answered as closed by its
+    // frame, and is not asked again with the same recall.
+    void recalledQuestionCloses()
+    {
+        QuestionRecall recall;
+        bool shown = false;
+        QTimer::singleShot(50, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            shown = box && box->isVisible();
+            recall.Recall();
+        });
+        QCOMPARE(RecallableMessageBox(recall, QStringLiteral("Interrupt ?"), QString(),
+                                      MsgButtons::YesNoCancel, MsgIcon::Warning),
+                 MsgAnswer::Cancel);
+        QVERIFY(shown);
+        QVERIFY(!QApplication::activeModalWidget());
+        bool again = false;
+        QTimer::singleShot(0, [&again] {
+            again = QApplication::activeModalWidget() != nullptr;
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->done(-1);
+        });
+        QCOMPARE(RecallableMessageBox(recall, QStringLiteral("Interrupt ?"), QString(),
+                                      MsgButtons::YesNo, MsgIcon::Warning),
+                 MsgAnswer::No);
+        QCoreApplication::processEvents(); // the check above runs now
+        QVERIFY(!again);
+    }
 };
 
 QTEST_MAIN(TstMessagePresenter)

@@ -4,6 +4,7 @@
 #include "platform/fakeserial.h"
 #include "platform/lowlatency.h"
 #include "platform/portclaim.h"
+#include "platform/portusers.h"
 #include "platform/serialdevice.h"
 #include "serial/comm95.h"
 #include "support/answerer.h"
@@ -18,6 +19,8 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,9 +37,36 @@ qint64 DeadPid()
     return child;
 }
 
+QString HolderTool()
+{
+    return qEnvironmentVariable("KELVAT_TEST_BIN") + QStringLiteral("/portholder/portholder");
+}
+
+// Starts the portholder tool on COM2 in mode, as the unprivileged user
+// nobody when asked.
+void StartTool(QProcess& p, const QString& mode, bool unprivileged = false)
+{
+    if (unprivileged) {
+        p.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(3);
+        });
+    }
+    p.start(HolderTool(), {QStringLiteral("2"), mode});
+}
+
 QByteArray HdbText(qint64 pid)
 {
     return QByteArray::number(pid).rightJustified(10, ' ') + '\n';
+}
+
+// What this program has recorded as the user of the device at path.
+QString RecordedUser(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("no such device");
+    return PortUsers::Find(quint64(st.st_rdev));
 }
 
 } // namespace
@@ -114,6 +144,7 @@ private slots:
             QVERIFY2(error.contains(QStringLiteral("in use by ")), qPrintable(error));
             QVERIFY(error.contains(QStringLiteral("(PID 1)")));
             QCOMPARE(ReadAll(LockPath(pty)), content); // not ours to remove
+            QCOMPARE(RecordedUser(pty.SlavePath()), QString()); // nor the port ours
             QFile::remove(LockPath(pty));
         } else {
             QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -154,6 +185,171 @@ private slots:
                  qPrintable(error));
         QVERIFY(!QFileInfo::exists(LockPath(pty))); // a refused claim leaves no lock
         QCOMPARE(OpenError(pty), QString());        // and the port is free again
+    }
+
+    // The kernel's lock table, for the file 00:1e:3 (the pts file system,
+    // minor 30, inode 3): only flock() holders of that very file count.
+    void flockHoldersFromTheLockTable_data()
+    {
+        QTest::addColumn<QByteArray>("table");
+        QTest::addColumn<QList<qint64>>("pids");
+        const QByteArray held = "1: FLOCK  ADVISORY  WRITE 1234 00:1e:3 0 EOF\n";
+        QTest::newRow("holder") << held << QList<qint64>{1234};
+        QTest::newRow("a waiter holds nothing")
+            << held + "1: -> FLOCK  ADVISORY  WRITE 5678 00:1e:3 0 EOF\n"
+            << QList<qint64>{1234};
+        QTest::newRow("fcntl lock")
+            << QByteArray("2: POSIX  ADVISORY  WRITE 99 00:1e:3 0 EOF\n") << QList<qint64>{};
+        QTest::newRow("other inode")
+            << QByteArray("3: FLOCK  ADVISORY  WRITE 7 00:1e:33 0 EOF\n") << QList<qint64>{};
+        QTest::newRow("minor is hexadecimal")
+            << QByteArray("4: FLOCK  ADVISORY  WRITE 7 00:30:3 0 EOF\n") << QList<qint64>{};
+        QTest::newRow("other file system")
+            << QByteArray("5: FLOCK  ADVISORY  WRITE 7 fe:00:3 0 EOF\n") << QList<qint64>{};
+        QTest::newRow("among others, last line unended")
+            << QByteArray("1: POSIX  ADVISORY  WRITE 11 00:1e:3 0 EOF\n"
+                          "2: FLOCK  ADVISORY  WRITE 12 00:1e:4 0 EOF\n"
+                          "3: FLOCK  ADVISORY  READ  13 00:1e:3 0 EOF\n"
+                          "4: OFDLCK ADVISORY  WRITE -1 00:1e:3 0 EOF\n"
+                          "5: FLOCK  ADVISORY  WRITE 14 00:1e:3 0 EOF")
+            << QList<qint64>{13, 14};
+        QTest::newRow("empty table") << QByteArray() << QList<qint64>{};
+        QTest::newRow("damaged lines")
+            << QByteArray("1: FLOCK\n2: FLOCK ADVISORY WRITE x 00:1e:3 0 EOF\n") << QList<qint64>{};
+    }
+    void flockHoldersFromTheLockTable()
+    {
+        QFETCH(QByteArray, table);
+        QFETCH(QList<qint64>, pids);
+        QCOMPARE(FlockHolders(table, 0, 30, 3), pids);
+    }
+
+    // Another process that holds the port is named by the lock it holds: a
+    // program that only flock()s the device (picocom) and a second copy of
+    // this program (its lock, its exclusive open and its lock file).
+    void otherProcessHolderIsNamed_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("flock only, as picocom") << QStringLiteral("flock");
+        QTest::newRow("second copy of this program") << QStringLiteral("hold");
+    }
+    void otherProcessHolderIsNamed()
+    {
+        QFETCH(QString, mode);
+        if (!QFile::exists(HolderTool()))
+            QSKIP("portholder tool not built");
+        PtyPair pty;
+        ::fcntl(pty.MasterFd(), F_SETFD, FD_CLOEXEC); // the holder is not the device
+        QVERIFY(ini_.MapCom(2, pty.SlavePath()));
+        QProcess holder;
+        StartTool(holder, mode);
+        QVERIFY(holder.waitForStarted(10000));
+        QVERIFY(holder.waitForReadyRead(20000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("open"));
+        const qint64 pid = holder.processId();
+        const QString error = OpenError(pty);
+        holder.closeWriteChannel(); // the holder ends when its input ends
+        QVERIFY(holder.waitForFinished(20000));
+        QCOMPARE(error,
+                 pty.SlavePath() + QStringLiteral(": in use by portholder (PID %1)").arg(pid));
+        QCOMPARE(OpenError(pty), QString());
+    }
+
+    // A user without root's rights is refused by a holder's exclusive open
+    // (TIOCEXCL) before any lock, and may not read the descriptors of
+    // another user's holder: the holder is still named.
+    void unprivilegedUserSeesTheHolder_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("holderUnprivileged");
+        QTest::newRow("same user, exclusive open") << QStringLiteral("hold") << true;
+        QTest::newRow("another user, exclusive open") << QStringLiteral("hold") << false;
+        QTest::newRow("another user, flock only") << QStringLiteral("flock") << false;
+    }
+    void unprivilegedUserSeesTheHolder()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, holderUnprivileged);
+        if (!QFile::exists(HolderTool()))
+            QSKIP("portholder tool not built");
+        if (::geteuid() != 0)
+            QSKIP("needs root to run the tools as another user");
+        PtyPair pty;
+        ::fcntl(pty.MasterFd(), F_SETFD, FD_CLOEXEC);
+        QVERIFY(ini_.MapCom(2, pty.SlavePath()));
+        // Both users reach the device and the port map.
+        QVERIFY(::chmod(QFile::encodeName(pty.SlavePath()).constData(), 0666) == 0);
+        QVERIFY(::chmod(QFile::encodeName(ini_.Folder()).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(ini_.Path()).constData(), 0644) == 0);
+        QProcess holder;
+        StartTool(holder, mode, holderUnprivileged);
+        QVERIFY(holder.waitForStarted(10000));
+        QVERIFY(holder.waitForReadyRead(20000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("open"));
+        const qint64 pid = holder.processId();
+        QProcess prober;
+        StartTool(prober, QStringLiteral("try"), true);
+        QVERIFY(prober.waitForFinished(20000));
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(20000));
+        QCOMPARE(QString::fromLocal8Bit(prober.readAllStandardOutput()),
+                 QStringLiteral("refused\n") + pty.SlavePath() +
+                     QStringLiteral(": in use by portholder (PID %1)\n").arg(pid));
+    }
+
+    // Two COM numbers mapped to one device: the second open is refused by
+    // the first of this same program, which is named in its own words until
+    // it closes.
+    void thisProgramHolderIsNamed_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("terminal") << QStringLiteral("terminal") << QStringLiteral("terminal COM2");
+        QTest::newRow("flash job") << QStringLiteral("flash") << QStringLiteral("flash COM2");
+        QTest::newRow("no user given") << QString() << QStringLiteral("COM2");
+    }
+    void thisProgramHolderIsNamed()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, named);
+        PtyPair pty;
+        QVERIFY(ini_.MapCom(2, pty.SlavePath()));
+        std::unique_ptr<SerialDevice> first = CreateSerialDevice();
+        first->SetUser(user);
+        QString why;
+        QVERIFY2(first->Open(2, &why), qPrintable(why));
+        QCOMPARE(OpenError(pty), pty.SlavePath() + QStringLiteral(": in use by this program (") +
+                                     named + QLatin1Char(')'));
+        first->Close();
+        QCOMPARE(RecordedUser(pty.SlavePath()), QString());
+        QCOMPARE(OpenError(pty), QString());
+    }
+
+    // What the user of a port component sees when another component of this
+    // program has the device under another COM number.
+    void commPortNamesItsOwnHolder()
+    {
+        PtyPair pty;
+        ini_.MapCom(1, pty.SlavePath());
+        ini_.MapCom(2, pty.SlavePath());
+        RecordingAnswerer answers;
+        TCommPort first;
+        first.SetUser(QStringLiteral("terminal"));
+        first.SetPortin_nro(TCommPort::COM1);
+        first.SetActive(true);
+        QVERIFY(first.IsOpen());
+        TCommPort second;
+        second.SetUser(QStringLiteral("drawing board"));
+        second.SetPortin_nro(TCommPort::COM2);
+        second.SetActive(true);
+        QVERIFY(!second.IsOpen());
+        QCOMPARE(answers.Texts(),
+                 QStringList{QStringLiteral("Port COM2: doesn't exist or already in use !\n") +
+                             pty.SlavePath() +
+                             QStringLiteral(": in use by this program (terminal COM1)")});
+        first.SetActive(false);
+        second.SetActive(true);
+        QVERIFY(second.IsOpen());
     }
 
     // The port component's refusal carries the reason to the user.

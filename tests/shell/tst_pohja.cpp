@@ -416,6 +416,90 @@ private slots:
         QVERIFY(board->ConnectMode);
     }
 
+    // After a delete no modem is active. The shortcuts of the Modem menu's
+    // modes still work, since a mode waits for a press on a modem, and the
+    // copy mode's press makes a copy; the menu opened without an active
+    // modem still shows Copy disabled.
+    void boardModeShortcutsAfterADelete_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Ctrl+C copy") << int(Qt::Key_C);
+        QTest::newRow("Ctrl+X delete") << int(Qt::Key_X);
+        QTest::newRow("Ctrl+O connect") << int(Qt::Key_O);
+    }
+    void boardModeShortcutsAfterADelete()
+    {
+        QFETCH(int, key);
+        RecordingAnswerer answers(MsgAnswer::Yes);
+        w_->DrawingBtn->trigger();
+        Tpiirtopohja* board = piirtopohja.data();
+        QVERIFY(board);
+        w_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+        QList<Modem*> modems;
+        for (int x : {100, 300}) {
+            Modem* m = board->MakeModem(x, 100);
+            m->TypeFile = "rm100";
+            board->Append(m);
+            m->ModemAddress = board->NextAddress();
+            modems << m;
+        }
+        board->DrawNetwork();
+        QTest::mouseClick(board->FigureOf(modems[1]), Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(board->ActiveModem, modems[1]);
+        emit board->Form()->Modeemi1->aboutToShow();
+        QTest::keyClick(board->Canvas(), Qt::Key_Delete);
+        QCOMPARE(board->ModemList(), QList<Modem*>{modems[0]});
+        QCOMPARE(board->ActiveModem, nullptr);
+        QTest::keyClick(board->Canvas(), Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(board->CopyMode, key == Qt::Key_C);
+        QCOMPARE(board->DeleteMode, key == Qt::Key_X);
+        QCOMPARE(board->ConnectMode, key == Qt::Key_O);
+        if (key == Qt::Key_C) {
+            QTest::mouseClick(board->FigureOf(modems[0]), Qt::LeftButton, {}, QPoint(10, 10));
+            QCOMPARE(board->Count(), 2);
+            QVERIFY(board->CurrentModem != modems[0] && board->CurrentModem->Dragging);
+        }
+        QTest::keyClick(board->Canvas(), Qt::Key_Escape);
+        board->ActiveModem = nullptr;
+        emit board->Form()->Modeemi1->aboutToShow();
+        QVERIFY(!board->Form()->Copy2->isEnabled());
+        QVERIFY(board->Form()->Poista2->isEnabled());
+        QCOMPARE(answers.Texts(), QStringList{"Do you want to delete this modem ?"});
+        board->Modified = false;
+    }
+
+    // No mode is offered where it has nothing to act on: on an empty board,
+    // and Connect and Copy on a single-modem board.
+    void boardModeShortcutsNeedAModem_data()
+    {
+        QTest::addColumn<bool>("single");
+        QTest::addColumn<int>("key");
+        QTest::newRow("empty board, Ctrl+C") << false << int(Qt::Key_C);
+        QTest::newRow("empty board, Ctrl+X") << false << int(Qt::Key_X);
+        QTest::newRow("empty board, Ctrl+O") << false << int(Qt::Key_O);
+        QTest::newRow("single modem, Ctrl+C") << true << int(Qt::Key_C);
+        QTest::newRow("single modem, Ctrl+O") << true << int(Qt::Key_O);
+    }
+    void boardModeShortcutsNeedAModem()
+    {
+        QFETCH(bool, single);
+        QFETCH(int, key);
+        (single ? w_->SingleModemBtn : w_->DrawingBtn)->trigger();
+        Tpiirtopohja* board = piirtopohja.data();
+        QVERIFY(board);
+        w_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+        if (single) {
+            Modem* m = board->MakeModem(100, 100);
+            m->TypeFile = "rm100";
+            board->Append(m);
+            board->DrawNetwork();
+        }
+        QTest::keyClick(board->Canvas(), Qt::Key(key), Qt::ControlModifier);
+        QVERIFY(!board->CopyMode && !board->DeleteMode && !board->ConnectMode);
+    }
+
     void aboutBox_data()
     {
         QTest::addColumn<bool>("byEnter");

@@ -28,11 +28,27 @@ QStringList BoxWatcher::Texts() const
     return out;
 }
 
+void BoxWatcher::LeaveOpen(const QString& text, int ms)
+{
+    leaveOpen_ = text;
+    leaveMs_ = ms;
+}
+
 void BoxWatcher::Poll()
 {
     QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || box == answering_ || !box->isVisible())
         return;
+    Qt::Key key = key_;
+    if (!leaveOpen_.isEmpty() && box->text() == leaveOpen_) {
+        if (left_ != box) {
+            left_ = box;
+            leftFor_.start();
+        }
+        if (leftFor_.elapsed() < leaveMs_)
+            return;
+        key = Qt::Key_Escape;
+    }
     // Taken before the wait below, whose events run this again.
     answering_ = box;
     // Answered only once it has become the active window, as a user would
@@ -50,6 +66,10 @@ void BoxWatcher::Poll()
     seen.onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
     if (QPushButton* b = box->defaultButton())
         seen.defaultButton = b->text();
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (const auto* other = qobject_cast<const QMessageBox*>(w))
+            if (other != box && other->isVisible())
+                seen.beneath << other->text();
     seen_.append(seen);
-    QTest::keyClick(box, key_);
+    QTest::keyClick(box, key);
 }

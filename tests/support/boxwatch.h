@@ -3,6 +3,7 @@
 // answers each with a key once it is up, recording what the user saw: its
 // text, icon, the window it belongs to, whether it was the active window and
 // which button Enter would press.
+#include <QElapsedTimer>
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
@@ -18,6 +19,7 @@ struct SeenBox {
     bool active = false;        // the box was the active window
     bool onTop = false;         // the box stays on top of other windows
     QString defaultButton;      // caption of the button Enter presses
+    QStringList beneath;        // texts of the other boxes shown at the time
 };
 
 class BoxWatcher
@@ -27,6 +29,11 @@ public:
     // default button).
     explicit BoxWatcher(Qt::Key key = Qt::Key_Return);
     ~BoxWatcher();  // puts back the answerer it replaced
+
+    // Boxes with this text are left for the program to close, as by a user
+    // who does not answer them; one still up after ms is answered with
+    // Escape all the same (and recorded), so that no test hangs.
+    void LeaveOpen(const QString& text, int ms);
 
     const QList<SeenBox>& Seen() const { return seen_; }
     QStringList Texts() const;
@@ -38,5 +45,9 @@ private:
     MessageAnswerer previous_;
     QTimer poll_;
     QPointer<QMessageBox> answering_;
+    QString leaveOpen_;
+    int leaveMs_ = 0;
+    QPointer<QMessageBox> left_;
+    QElapsedTimer leftFor_;
     QList<SeenBox> seen_;
 };

@@ -1,9 +1,10 @@
 #pragma once
-// A named pipe for tests of readers that must not open one. Opening a pipe
-// for reading waits until a writer comes; while the guard lives, a thread of
-// its own comes as writer to every reader at once and closes again, so a
-// reader that opens the pipe ends with no data instead of hanging, and the
-// test sees from Opened() that it did.
+// A named pipe for tests of code that must not open one. Opening a pipe waits
+// until the other side comes: a reader for a writer, a writer for a reader.
+// While the guard lives, a thread of its own comes as that other side to
+// every opener at once and goes again, so code that opens the pipe ends with
+// no data (a reader) or a pipe nobody reads (a writer) instead of hanging,
+// and the test sees from Opened() that it did.
 #include <QString>
 #include <atomic>
 #include <thread>
@@ -11,18 +12,25 @@
 class FifoGuard
 {
 public:
+    // Whom the guard unblocks: readers (it comes as writer) or writers.
+    enum class Opener { Reader, Writer };
+
     // Makes the pipe at path; Made() tells whether that worked.
-    explicit FifoGuard(const QString& path);
+    explicit FifoGuard(const QString& path, Opener opener = Opener::Reader);
     ~FifoGuard(); // stops the thread and removes the pipe
 
     bool Made() const { return made_; }
-    // How often a reader had the pipe open.
+    // Not 0 once an opener of the kind guarded against had the pipe open
+    // (for readers, how often one did).
     int Opened() const { return opened_; }
 
 private:
+    void ComeAsWriter(const QByteArray& name);
+    void ComeAsReader(const QByteArray& name);
+
     QString path_;
     bool made_ = false;
     std::atomic<bool> stop_{false};
     std::atomic<int> opened_{0};
-    std::thread writer_;
+    std::thread thread_;
 };

@@ -4,6 +4,7 @@
 #include "platform/termbits2.h"
 #include "serial/comm95.h"
 #include "support/answerer.h"
+#include "support/formfit.h"
 #include "support/pty.h"
 #include "support/tempprogramini.h"
 #include "terminal/asetus.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -102,6 +104,8 @@ private slots:
     void showingForOpenTerminalReadsIt();
     void okEndsProgramMode();
     void tabStopsOnTheCheckedButtonOfEachGroup();
+    void longHintsOnTheStatusLine_data();
+    void longHintsOnTheStatusLine();
 
 private:
     std::unique_ptr<Tterminaali> Make();
@@ -500,6 +504,75 @@ void TestAsetus::tabStopsOnTheCheckedButtonOfEachGroup()
     QCOMPARE(afterDown, Radio("nopeus", 5));
     QCOMPARE(Checked("nopeus"), 5);
     QCOMPARE(backAgain, Radio("nopeus", 5));
+}
+
+void TestAsetus::longHintsOnTheStatusLine_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("hint");
+    const char* hints[][2] = {
+        {"portinnro", "Select serial port which to use."},
+        {"nopeus", "Select baudrate."},
+        {"kattely", "Select handshake."},
+        {"parity", "Select parity."},
+        {"databits", "Select databits."},
+        {"stopbits", "Select stopbits."},
+        {"nayta", "Select view mode."},
+        {"mirror", "Mirror send data to all other terminal windows."},
+        {"localecho", "Select if local echo is used terminal window."},
+        {"rivi", "Send converts CR character to CR/LF combination."},
+        {"aikavali", "Add linefeed after this time interval if no character is received."},
+        {"timestamp", "Add time stamp to every incoming packet if interval is tricket."},
+        {"OK", "Accept these settings."},
+        {"Peruuta", "Cancel new port operation."},
+    };
+    for (const auto& h : hints)
+        QTest::newRow(h[0]) << h[0] << h[1];
+}
+
+// The dialog's status line shows the long hint of the control under the
+// mouse, and with the mouse on no control that of the control with the
+// focus; it holds every hint whole, and the dialog keeps its size.
+void TestAsetus::longHintsOnTheStatusLine()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, hint);
+    auto t = Make();
+    QString hovered, focused;
+    QSize before, after;
+    QStringList unfit;
+    bool whole = false;
+    bool inside = false;
+    RunDialog(*t, true, [&](Tportinasetus& d) {
+        QApplication::setActiveWindow(&d);
+        auto* line = d.findChild<QLabel*>("hintline");
+        QWidget* w = d.findChild<QWidget*>(control);
+        if (!line || !w)
+            return false;
+        before = d.size();
+        inside = line->isVisible() && d.rect().contains(line->geometry());
+        QTest::mouseMove(&d, QPoint(1, 1)); // on the dialog, on no control
+        QTest::mouseMove(w);
+        hovered = line->text();
+        whole = line->width() >= line->QLabel::sizeHint().width();
+        unfit = UnfitControls(&d);
+        QTest::mouseMove(&d, QPoint(1, 1));
+        // A radio group takes the focus on its checked button.
+        QWidget* target = w;
+        for (QRadioButton* b : w->findChildren<QRadioButton*>())
+            if (b->isChecked())
+                target = b;
+        target->setFocus(Qt::TabFocusReason);
+        focused = line->text();
+        after = d.size();
+        return false;
+    });
+    QVERIFY(inside);
+    QCOMPARE(hovered, hint);
+    QVERIFY(whole);
+    QCOMPARE(unfit, QStringList());
+    QCOMPARE(focused, hint);
+    QCOMPARE(after, before);
 }
 
 QTEST_MAIN(TestAsetus)

@@ -4,15 +4,21 @@
 #include "platform/termbits2.h"
 #include "serial/comm95.h"
 #include "support/answerer.h"
+#include "support/fifoguard.h"
+#include "support/filesizelimit.h"
 #include "support/pty.h"
 #include "support/tempprogramini.h"
 #include "support/testfiles.h"
 #include "terminal/asetus.h"
 #include "terminal/portoptions.h"
 #include "terminal/terminal.h"
+#include "terminal/terminaledit.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QTextBlock>
@@ -87,10 +93,14 @@ private slots:
     void emptyTickChangesNothing();
     void logHoldsWhatTheDisplayGot();
     void logWriteFailureStopsOnce();
+    void logRefusesWhatSavesRefuse_data();
+    void logRefusesWhatSavesRefuse();
     void trimsByWholeLines();
     void typing_data();
     void typing();
     void pasteGoesOutWithEcho();
+    void everyPasteGestureSends_data();
+    void everyPasteGestureSends();
     void cancelStopsTheRest();
     void programModeRoundTrip();
     void captionFormat();
@@ -274,16 +284,73 @@ void TestTerminal::logHoldsWhatTheDisplayGot()
 
 void TestTerminal::logWriteFailureStopsOnce()
 {
-    if (!QFile::exists("/dev/full"))
-        QSKIP("no /dev/full here");
     auto t = Open(1);
-    QVERIFY(t->StartLog("/dev/full"));
-    QVERIFY(Feed(*t, pty_[0], {"a"}));
-    QVERIFY(Feed(*t, pty_[0], {"b"}));
+    const QString path = ini_.FilePath("full.txt");
+    {
+        // The log cannot grow, as on a full disk: its writes fail (EFBIG).
+        FileSizeLimit full(0);
+        QVERIFY(t->StartLog(path));
+        QVERIFY(Feed(*t, pty_[0], {"a"}));
+        QVERIFY(Feed(*t, pty_[0], {"b"}));
+    }
     QVERIFY(!t->Logging());
     QCOMPARE(answers_->Texts().size(), 1);
     answers_->Clear();
     QCOMPARE(t->Teksti()->toPlainText(), QString("ab")); // the display goes on
+}
+
+void TestTerminal::logRefusesWhatSavesRefuse_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "pipe";
+    QTest::newRow("device (a link to one)") << "device";
+    QTest::newRow("file without write bits") << "0444";
+}
+
+void TestTerminal::logRefusesWhatSavesRefuse()
+{
+    QFETCH(QString, kind);
+    auto t = Open(1);
+    QString path = ini_.FilePath("refused.txt");
+    std::unique_ptr<FifoGuard> pipe;
+    QString want = "Cannot write file \"" + path + "\": Not a regular file";
+    if (kind == "pipe") {
+        // Comes as the pipe's reader: an open of the pipe ends instead of hanging.
+        pipe = std::make_unique<FifoGuard>(path, FifoGuard::Opener::Writer);
+        QVERIFY(pipe->Made());
+    } else if (kind == "device") {
+        // A name with the dialog's suffix, so that the dialog adds none.
+        QVERIFY(QFile::link("/dev/null", path));
+    } else {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old log");
+        old.close();
+        QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        want = "The file \"" + path + "\" is read-only";
+    }
+    answers_->Clear();
+    QTimer::singleShot(0, t.get(), [&] {
+        auto* d = t->findChild<QFileDialog*>(QStringLiteral("talleta"));
+        QVERIFY(d && d->isVisible());
+        d->setOption(QFileDialog::DontConfirmOverwrite); // its own question is not ours
+        d->selectFile(path);
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    t->Logfile1Click();
+    QCOMPARE(answers_->Texts(), QStringList{want});
+    QCOMPARE(answers_->Icons(), QList<MsgIcon>{MsgIcon::Warning});
+    answers_->Clear();
+    QVERIFY(!t->Logging());
+    QVERIFY(!t->Logilappu()->isVisibleTo(t.get()));
+    if (pipe)
+        QCOMPARE(pipe->Opened(), 0);
+    if (kind == "0444") {
+        QCOMPARE(ReadAll(path), QByteArray("old log"));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    if (!pipe)
+        QFile::remove(path);
 }
 
 void TestTerminal::trimsByWholeLines()
@@ -333,6 +400,27 @@ void TestTerminal::typing_data()
     QTest::newRow("Backspace") << false << false << int(Qt::Key_Backspace) << 0 << QByteArray("\b")
                                << "";
     QTest::newRow("Esc") << false << false << int(Qt::Key_Escape) << 0 << QByteArray("\x1b") << "";
+    // The other C0 codes a terminal keyboard makes, echo on: sent, not shown.
+    const int ctrl = Qt::ControlModifier;
+    const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    const struct {
+        const char* name;
+        Qt::Key key;
+        int modifiers;
+        char byte;
+    } controls[] = {
+        {"Ctrl+[ sends ESC", Qt::Key_BracketLeft, ctrl, '\x1b'},
+        {"Ctrl+\\ sends FS", Qt::Key_Backslash, ctrl, '\x1c'},
+        {"Ctrl+] sends GS", Qt::Key_BracketRight, ctrl, '\x1d'},
+        {"Ctrl+^ sends RS", Qt::Key_AsciiCircum, ctrlShift, '\x1e'},
+        {"Ctrl+_ sends US", Qt::Key_Underscore, ctrlShift, '\x1f'},
+        {"Ctrl+Space sends NUL", Qt::Key_Space, ctrl, '\0'},
+        {"Ctrl+2 sends NUL", Qt::Key_2, ctrl, '\0'},
+        {"Ctrl+@ sends NUL", Qt::Key_At, ctrlShift, '\0'},
+    };
+    for (const auto& c : controls)
+        QTest::newRow(c.name) << true << false << int(c.key) << c.modifiers
+                              << QByteArray(1, c.byte) << "";
 }
 
 void TestTerminal::typing()
@@ -369,6 +457,66 @@ void TestTerminal::pasteGoesOutWithEcho()
     QApplication::clipboard()->setText("a\nb");
     t->Liit1Click();
     QCOMPARE(pty_[1].Read(4, kWait), QByteArray("a\r\nb"));
+}
+
+void TestTerminal::everyPasteGestureSends_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<bool>("echo");
+    QTest::addColumn<QByteArray>("sent");
+    for (const bool echo : {true, false}) {
+        const char* e = echo ? "echo" : "no echo";
+        QTest::addRow("Ctrl+V, %s", e) << "Ctrl+V" << echo << QByteArray("clip\r\nboard");
+        QTest::addRow("Shift+Insert: the clipboard, %s", e)
+            << "Shift+Insert" << echo << QByteArray("clip\r\nboard");
+        QTest::addRow("middle click: the selection, %s", e)
+            << "middle" << echo << QByteArray("sel\r\nection");
+        QTest::addRow("drop: the dropped text, %s", e)
+            << "drop" << echo << QByteArray("dro\r\npped\xe4");
+    }
+}
+
+// Each way of pasting sends as "&Paste" does, from its own source; the view
+// shows the text only through the echo.
+void TestTerminal::everyPasteGestureSends()
+{
+    QFETCH(QString, gesture);
+    QFETCH(bool, echo);
+    QFETCH(QByteArray, sent);
+    auto t = Open(2);
+    t->LocalEcho = echo;
+    QApplication::clipboard()->setText("clip\nboard");
+    auto* view = qobject_cast<TerminalEdit*>(t->Teksti());
+    QVERIFY(view);
+    // This platform has no primary selection of its own.
+    view->SetSelectionSource([] { return QStringLiteral("sel\nection"); });
+    QWidget* port = view->viewport();
+    const QPoint at = port->rect().center();
+    if (gesture == "Ctrl+V") {
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    } else if (gesture == "Shift+Insert") {
+        QTest::keyClick(view, Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (gesture == "middle") {
+        QTest::mouseClick(port, Qt::MiddleButton, Qt::NoModifier, at);
+    } else {
+        QMimeData mime;
+        mime.setText(QString::fromUtf8("dro\npped\xc3\xa4"));
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &move);
+        QDropEvent drop(QPointF(at), actions, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &drop);
+        QCOMPARE(drop.dropAction(), Qt::CopyAction); // the source keeps its text
+    }
+    QCOMPARE(pty_[1].Read(sent.size(), kWait), sent);
+    const QString shown = echo ? QString::fromLatin1(sent).replace("\r\n", "\n") : QString();
+    QVERIFY(SpinUntil([&] { return t->SendQueue().isEmpty() && !t->MoreToSend(); }, kWait));
+    SpinEvents(50);
+    t->FlushDisplay();
+    QCOMPARE(view->toPlainText(), shown);
 }
 
 void TestTerminal::cancelStopsTheRest()

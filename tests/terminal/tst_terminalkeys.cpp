@@ -37,6 +37,9 @@ void TestTerminalKeys::bytes_data()
                           << 0x80;
     QTest::newRow("AltGr @") << int(Qt::Key_At) << int(Qt::ControlModifier | Qt::AltModifier) << "@"
                              << true << int('@');
+    QTest::newRow("AltGr [") << int(Qt::Key_BracketLeft)
+                             << int(Qt::ControlModifier | Qt::AltModifier) << "[" << true
+                             << int('[');
     QTest::newRow("no cp1252 code")
         << int(Qt::Key_unknown) << 0 << QString::fromUtf8("\xe2\x98\x83") << false << 0;
     QTest::newRow("arrow") << int(Qt::Key_Left) << 0 << "" << false << 0;

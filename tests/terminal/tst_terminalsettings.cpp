@@ -1,6 +1,7 @@
 // The terminal's stored port settings, captions, RTS hold table and log file.
 #include "platform/ini.h"
 #include "terminal/portsettings.h"
+#include "support/filesizelimit.h"
 #include "terminal/terminallog.h"
 
 #include <QTemporaryDir>
@@ -168,10 +169,11 @@ void TestTerminalSettings::logHoldsExactBytes()
 
 void TestTerminalSettings::logWriteFailureStopsLogging()
 {
-    if (!QFile::exists("/dev/full"))
-        QSKIP("no /dev/full here");
+    QTemporaryDir dir;
     TerminalLog log;
-    QVERIFY(log.Open("/dev/full"));
+    // The file cannot grow, as on a full disk.
+    FileSizeLimit full(0);
+    QVERIFY(log.Open(dir.filePath("log.txt")));
     QVERIFY(!log.Write("bytes"));
     QVERIFY(!log.IsOpen());
     QVERIFY(!log.ErrorText().isEmpty());

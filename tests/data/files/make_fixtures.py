@@ -121,3 +121,7 @@ with open(os.path.join(HERE, "negative.kof"), "wb") as f:
 # 200 bytes after it would be skipped and a whole project would follow.
 with open(os.path.join(HERE, "longheader.kpf"), "wb") as f:
     f.write(b"V\xc8" + b"Kelvat 3.1.8".ljust(200, b"\x00") + project_block() + A)
+# The network ID's length byte of 128 is -128: damage. Read unsigned, the
+# 128 bytes after it would be the ID and a whole project would follow.
+with open(os.path.join(HERE, "negativenetid.kpf"), "wb") as f:
+    f.write(header() + project_block(netid=b"n" * 128) + A)

@@ -73,6 +73,10 @@ write nofinal.kmf '\r\n' no "$(checksum nofinal.kmf "${good[@]}")" "${good[@]}"
 # The key spelt in small letters keeps its case in the checksum text.
 lower=("${version[@]}" 'number=@NUMBER@' "${properties[@]}")
 write lower.kmf '\r\n' yes "$(checksum lower.kmf "${lower[@]}")" "${lower[@]}"
+# A blank before "=": the ini reader drops it, so this is the Number line,
+# and the line keeps its blank in the checksum text.
+blank=("${version[@]}" 'Number =@NUMBER@' "${properties[@]}")
+write blank.kmf '\r\n' yes "$(checksum blank.kmf "${blank[@]}")" "${blank[@]}"
 # A good checksum of which one label then changed by one letter.
 corrupt=("${good[@]}")
 corrupt[7]='B01=Power levet'

@@ -37,6 +37,22 @@ fixtures = {
     'cut_in_head.bin': text(b'x') + text(b'User Defined') + byte(0) + b'B',
 }
 
+
+def negative(field, length):
+    """A block whose text number field (0 name, 1 protocol, 2 network ID) has
+    a length byte of 128 or more (negative, as it is read), followed by that
+    many bytes and the rest of a whole block: read unsigned, it would read."""
+    texts = [b'x', b'User Defined', b'id']
+    heads = [b'S' + bytes([len(t)]) + t for t in texts]
+    heads[field] = b'S' + bytes([length]) + b'n' * length
+    return (heads[0] + heads[1] + byte(0) + byte(1) + byte(0) + heads[2]
+            + byte(0))
+
+
+for field, label in enumerate(['name', 'protocol', 'netid']):
+    for length in (0x80, 0xFF):
+        fixtures['negative_%s_%d.bin' % (label, length)] = negative(field, length)
+
 for name, data in fixtures.items():
     with open(name, 'wb') as f:
         f.write(data)
