@@ -125,14 +125,14 @@ void TCSingleFlashDlg::LoadSettings()
     // A value outside the list would leave no port selected.
     ui->portti_id->setCurrentIndex(port >= 0 && port < ui->portti_id->count() ? port : 0);
     avaa->setDirectory(FlashFolderFromSetting(
-        ini.ReadString(kSection, QStringLiteral("Directory"), QStringLiteral("ERROR"))));
+        ini.ReadPath(kSection, QStringLiteral("Directory"), QStringLiteral("ERROR"))));
 }
 
 void TCSingleFlashDlg::SaveSettings()
 {
     IniFile ini(ProgramIniPath());
     ini.WriteInteger(kSection, QStringLiteral("Serial port"), ui->portti_id->currentIndex());
-    ini.WriteString(kSection, QStringLiteral("Directory"), QFileInfo(fileName_).absolutePath());
+    ini.WritePath(kSection, QStringLiteral("Directory"), QFileInfo(fileName_).absolutePath());
 }
 
 void TCSingleFlashDlg::LuetiedostoClick()
@@ -195,9 +195,13 @@ void TCSingleFlashDlg::Flash_tiedostoClick()
         static const char* const kOrdinals[] = {"first", "second", "third"};
         // The field's text is not repeated: a key is not shown in a box.
         MessageBox(QStringLiteral("The format of key is NOT valid! Check It!\nThe %1 key field "
-                                  "must be exactly 8 hexadecimal digits (0-9, A-F).")
+                                  "must be exactly 8 hexadecimal digits (0-9, A-F, a-f).")
                        .arg(QLatin1String(kOrdinals[badField - 1])),
                    QString(), MsgButtons::Ok, MsgIcon::Warning);
+        // The field the box names is where the user goes on typing.
+        QLineEdit* const fields[] = {ui->key_id1, ui->key_id2, ui->key_id3};
+        fields[badField - 1]->setFocus(Qt::OtherFocusReason);
+        fields[badField - 1]->selectAll();
         return;
     }
     if (!ReadFile()) {

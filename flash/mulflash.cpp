@@ -116,9 +116,9 @@ void TCMultiFlashDlg::LoadSettings()
     // A value outside the list would leave no base port selected.
     ui->portti_id->setCurrentIndex(port >= 0 && port < ui->portti_id->count() ? port : 0);
     const QString folder = FlashFolderFromSetting(
-        ini.ReadString(kSection, QStringLiteral("Directory"), QStringLiteral("ERROR")));
+        ini.ReadPath(kSection, QStringLiteral("Directory"), QStringLiteral("ERROR")));
     const QString name =
-        ini.ReadString(kSection, QStringLiteral("Filename"), QStringLiteral("ERROR"));
+        ini.ReadPath(kSection, QStringLiteral("Filename"), QStringLiteral("ERROR"));
     avaa->setDirectory(folder);
     fileName_ = name == QLatin1String("ERROR") ? QString() : folder + QLatin1Char('/') + name;
     if (!fileName_.isEmpty()) {
@@ -136,8 +136,8 @@ void TCMultiFlashDlg::SaveSettings()
     IniFile ini(ProgramIniPath());
     const QFileInfo file(fileName_);
     ini.WriteInteger(kSection, QStringLiteral("Serial port"), ui->portti_id->currentIndex());
-    ini.WriteString(kSection, QStringLiteral("Directory"), file.absolutePath());
-    ini.WriteString(kSection, QStringLiteral("Filename"), file.fileName());
+    ini.WritePath(kSection, QStringLiteral("Directory"), file.absolutePath());
+    ini.WritePath(kSection, QStringLiteral("Filename"), file.fileName());
     for (int i = 0; i < kPositions; ++i)
         ini.WriteString(kSection, EnableKey(i),
                         kayta_[i]->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));

@@ -168,6 +168,12 @@ QString IniFile::ReadString(const QString& section, const QString& key, const QS
     return line ? FromCp1252(ValueOf(line->text)) : def;
 }
 
+QString IniFile::ReadPath(const QString& section, const QString& key, const QString& def) const
+{
+    const Line* line = FindKey(ToCp1252(section), ToCp1252(key));
+    return line ? QFile::decodeName(ValueOf(line->text)) : def;
+}
+
 int IniFile::ReadInteger(const QString& section, const QString& key, int def) const
 {
     const QByteArray text = ReadString(ToCp1252(section), ToCp1252(key), QByteArray());
@@ -307,6 +313,11 @@ bool IniFile::WriteStrings(const QByteArray& section,
     if (changed.Bytes() == Bytes())
         return true;
     return Commit(changed.blocks_);
+}
+
+bool IniFile::WritePath(const QString& section, const QString& key, const QString& path)
+{
+    return WriteString(ToCp1252(section), ToCp1252(key), QFile::encodeName(path));
 }
 
 bool IniFile::WriteInteger(const QString& section, const QString& key, int value)

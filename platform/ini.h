@@ -43,6 +43,10 @@ public:
     {
         return ReadString(QByteArray(section), QByteArray(key), QByteArray(def));
     }
+    // Names of files and folders are the file system's own bytes (UTF-8 on
+    // Linux), not 8-bit text in the code page, so that every name, in any
+    // script, reads back as the file it names.
+    QString ReadPath(const QString& section, const QString& key, const QString& def) const;
     // Decimal integer; anything else (or a missing key) gives def.
     int ReadInteger(const QString& section, const QString& key, int def) const;
     // An integer, non-zero meaning true; anything else gives def.
@@ -70,6 +74,8 @@ public:
     // none when every key already holds its value. False when a key or value
     // is refused or the file could not be written; nothing is changed then.
     bool WriteStrings(const QByteArray& section, const QList<QPair<QByteArray, QByteArray>>& values);
+    // A name of a file or folder, as ReadPath reads it.
+    bool WritePath(const QString& section, const QString& key, const QString& path);
     bool WriteInteger(const QString& section, const QString& key, int value);
     bool WriteBool(const QString& section, const QString& key, bool value);
     bool DeleteKey(const QByteArray& section, const QByteArray& key);

@@ -7,6 +7,7 @@
 #include "platform/termbits2.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMutex>
 #include <QThread>
 
@@ -339,7 +340,8 @@ bool TermiosSerialDevice::OpenChecked(const QString& path, const QString& user, 
 {
     // Without O_NONBLOCK the open waits for carrier; without O_NOCTTY the port
     // could become our controlling terminal.
-    UniqueFd fd(::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    UniqueFd fd(
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
         const int err = errno;
         // EBUSY: a holder's TIOCEXCL, which stops everyone but root.

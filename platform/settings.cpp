@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -22,7 +23,7 @@ QString ExecutablePath()
 
 QString EnvPath(const char* name)
 {
-    return QString::fromLocal8Bit(qgetenv(name));
+    return QFile::decodeName(qgetenv(name));
 }
 
 // An XDG base folder: the variable when it holds an absolute path (the
@@ -182,7 +183,7 @@ QString MakeAccessEntry(const QString& key, const QString& word, QString* why)
 QString LastFileFolder(const QString& kind)
 {
     const QString kept =
-        IniFile(ProgramIniPath()).ReadString(QStringLiteral("Folders"), kind, QString());
+        IniFile(ProgramIniPath()).ReadPath(QStringLiteral("Folders"), kind, QString());
     if (!kept.isEmpty() && QDir::isAbsolutePath(kept) && QFileInfo(kept).isDir())
         return kept;
     return QDir::homePath();
@@ -192,14 +193,14 @@ void KeepFileFolder(const QString& kind, const QString& path)
 {
     const QString folder = QFileInfo(path).absolutePath();
     IniFile ini(ProgramIniPath());
-    if (ini.ReadString(QStringLiteral("Folders"), kind, QString()) != folder)
-        ini.WriteString(QStringLiteral("Folders"), kind, folder);
+    if (ini.ReadPath(QStringLiteral("Folders"), kind, QString()) != folder)
+        ini.WritePath(QStringLiteral("Folders"), kind, folder);
 }
 
 QString ComDevicePath(int n)
 {
-    const QString mapped = IniFile(ProgramIniPath())
-                               .ReadString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(n),
-                                           QString());
+    const QString mapped =
+        IniFile(ProgramIniPath())
+            .ReadPath(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(n), QString());
     return mapped.isEmpty() ? QStringLiteral("/dev/ttyS%1").arg(n - 1) : mapped;
 }

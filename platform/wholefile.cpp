@@ -25,8 +25,8 @@ QString NotRegular(const char* what, const QString& path)
 // of owner may clear setuid and setgid.
 bool TakeOwnerAndMode(int fd, const struct stat& old)
 {
-    [[maybe_unused]] const bool kept = ::fchown(fd, old.st_uid, old.st_gid) == 0 ||
-                                       ::fchown(fd, uid_t(-1), old.st_gid) == 0;
+    [[maybe_unused]] const bool kept =
+        ::fchown(fd, old.st_uid, old.st_gid) == 0 || ::fchown(fd, uid_t(-1), old.st_gid) == 0;
     return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 } // namespace

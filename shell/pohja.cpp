@@ -583,6 +583,7 @@ void TPohjafrm::MakeKmf()
 {
     FileDialogRequest request;
     request.kind = QStringLiteral("Definition input");
+    request.title = QStringLiteral("Open tab-separated text to make kmf");
     request.filter = QStringLiteral("text file (*.txt)");
     request.suffix = QStringLiteral("txt");
     request.objectName = QStringLiteral("OpenDialog1");

@@ -15,6 +15,7 @@
 #include "ui_kuva.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QStyle>
@@ -255,10 +256,9 @@ void Tpiirtopohja::showEvent(QShowEvent* e)
 
 void Tpiirtopohja::SetProjectName(const QByteArray& name)
 {
-    ProjectFileName = name + ".kpf";
+    ProposeProjectFile(name);
     setWindowTitle(QStringLiteral("Project: ") + FromCp1252(name) + QStringLiteral(" | file: ") +
-                   FromCp1252(ProjectFileName));
-    Named = false;
+                   QFile::decodeName(ProjectFileName));
 }
 
 void Tpiirtopohja::SetMobileRoutesAllowed(bool allowed, bool uncheck)

@@ -119,7 +119,9 @@ void Tominaisuus::ShowModem(::Modem* modem)
     if (!isVisible())
         show();
     raise();
+    // Typing replaces the name, "Noname" of a new modem among others.
     ui->nimi->setFocus();
+    ui->nimi->selectAll();
     // The activation that follows is this show's own (showing the window, or
     // a question of the loading handing the focus back): reloading then would
     // ask the question again, and again.
@@ -233,6 +235,12 @@ void Tominaisuus::BuildControls()
     for (const PropertyRecord& r : sheet_.Records) {
         ControlRecord c;
         c.control = MakeControl(r);
+        if (qobject_cast<QSpinBox*>(c.control) || qobject_cast<QComboBox*>(c.control)) {
+            // A turn of the wheel that passes over the value column while the
+            // window scrolls must not change what OK stores and Transmit sends.
+            c.control->setFocusPolicy(Qt::StrongFocus);
+            c.control->installEventFilter(this);
+        }
         SetHint(c.control, FromCp1252(r.Parameter.Hint));
         c.control->setEnabled(r.Enabled);
         c.control->setVisible(r.Visible);
@@ -390,6 +398,10 @@ QByteArray Tominaisuus::ControlValue(size_t i) const
 
 void Tominaisuus::LoadValues()
 {
+    // What the controls show stays where a new modem has no node.
+    if (Modem->IsNew)
+        for (size_t i = 0; i < controls_.size(); ++i)
+            sheet_.Records[qsizetype(i)].Value = ControlValue(i);
     sheet_.Load(*Modem, [] {
         return MessageBox(QStringLiteral("Error matching <modem type>.ksf file to <modem "
                                          "type>.kmf. Continue anyway ?"),
@@ -541,6 +553,18 @@ void Tominaisuus::poisClick()
         okClick();
     else
         hide();
+}
+
+bool Tominaisuus::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Wheel) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && !w->hasFocus()) {
+            QCoreApplication::sendEvent(ui->vieritys->viewport(), e);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void Tominaisuus::reject()

@@ -76,6 +76,9 @@ public:
     Ui::Tominaisuus* Form() const { return ui.get(); }
 
 protected:
+    // The wheel over a spin box or list that is not being edited scrolls
+    // the window instead of changing the value.
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void reject() override; // Escape: the Cancel button
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;

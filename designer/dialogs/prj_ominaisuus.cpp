@@ -6,6 +6,7 @@
 #include "ui_prj_omi.h"
 
 #include <QButtonGroup>
+#include <QFile>
 #include <QSignalBlocker>
 
 QPointer<Tprj_ominaisuus> prj_ominaisuus;
@@ -14,9 +15,11 @@ Tprj_ominaisuus::Tprj_ominaisuus(ModemNetwork* network, BoardView* view, QWidget
     : QDialog(parent), ui(new Ui::Tprj_ominaisuus), network_(network), view_(view)
 {
     ui->setupUi(this);
-    // A dialog border without border icons, always on top.
+    // A dialog border without minimise and maximise, always on top. A frame
+    // that asks for none of its buttons gets every one from an X11 window
+    // manager, so it asks for the close button, which cancels like Escape.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowStaysOnTopHint);
+                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     hexaddress_ = new QButtonGroup(this);
     hexaddress_->addButton(ui->hexaddress_0, 0);
     hexaddress_->addButton(ui->hexaddress_1, 1);
@@ -26,8 +29,7 @@ Tprj_ominaisuus::Tprj_ominaisuus(ModemNetwork* network, BoardView* view, QWidget
     // Only the user's own edits: none of these fire for values set by code.
     connect(ui->addresstype, &QComboBox::activated, this, &Tprj_ominaisuus::addresstypeChange);
     connect(routingType_, &QButtonGroup::idClicked, this, &Tprj_ominaisuus::RoutingTypeClick);
-    connect(hexaddress_, &QButtonGroup::idClicked, this,
-            [this](int id) { Record().AddressFormat = id; });
+    connect(hexaddress_, &QButtonGroup::idClicked, this, &Tprj_ominaisuus::hexaddressClick);
     connect(ui->m, &QSpinBox::valueChanged, this, [this](int v) { Record().Offset = v; });
     connect(ui->n, &QSpinBox::valueChanged, this, [this](int v) { Record().Length = v; });
     connect(ui->nimi, &QLineEdit::textEdited, this,
@@ -87,7 +89,7 @@ bool Tprj_ominaisuus::LoadFromStream(QIODevice& in, const QByteArray& fileName)
     ShowRecord();
     if (BoardView* view = View()) {
         view->SetCaption(QStringLiteral("Project: ") + FromCp1252(Record().Name) +
-                         QStringLiteral(" | file: ") + FromCp1252(fileName));
+                         QStringLiteral(" | file: ") + QFile::decodeName(fileName));
         view->SetMobileRoutesAllowed(!IsVirtualRouting(), false);
     }
     return true;
@@ -163,6 +165,14 @@ void Tprj_ominaisuus::RoutingTypeClick(int index)
     Record().RoutingType = index;
     if (network_)
         network_->RoutesStale = true;
+}
+
+void Tprj_ominaisuus::hexaddressClick(int index)
+{
+    // The routes hold the terminal addresses as numbers read in the old format.
+    if (Record().AddressFormat != index && network_)
+        network_->RoutesStale = true;
+    Record().AddressFormat = index;
 }
 
 void Tprj_ominaisuus::TextEdited(QLineEdit* edit, QByteArray& field, int limit)

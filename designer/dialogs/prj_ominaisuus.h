@@ -43,8 +43,9 @@ public:
     // The project block from the record.
     void SaveToStream(QIODevice& out) const;
     // Reads the project block into the record and the controls; the board's
-    // caption names the project and fileName, "&Mobile routes" is enabled for
-    // source routing only. False (nothing changed) when the block is cut off.
+    // caption names the project and fileName (the file system's bytes),
+    // "&Mobile routes" is enabled for source routing only. False (nothing
+    // changed) when the block is cut off or damaged.
     bool LoadFromStream(QIODevice& in, const QByteArray& fileName);
     // Puts the record into the controls.
     void ShowRecord();
@@ -54,6 +55,8 @@ public:
     void OKBtnClick();
     void CancelBtnClick();
     void RoutingTypeClick(int index);
+    // The address format: a change makes the routes stale.
+    void hexaddressClick(int index);
 
     Ui::Tprj_ominaisuus* Form() const { return ui.get(); }
 

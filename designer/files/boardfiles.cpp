@@ -110,7 +110,7 @@ void BoardFiles::SetModeFileName(const QString& fileName)
 QString BoardFiles::Caption() const
 {
     if (model_.SingleMode)
-        return kSingleCaption + FromCp1252(SingleFileName);
+        return kSingleCaption + ModeFileName();
     return QStringLiteral("Project: ") + FromCp1252(model_.Project.Name) +
            QStringLiteral(" | file: ") + ModeFileName();
 }
@@ -119,6 +119,12 @@ void BoardFiles::ForgetSingleFile()
 {
     SingleFileName = "default.kof";
     view_.SetCaption(Caption());
+}
+
+void BoardFiles::ProposeProjectFile(const QByteArray& projectName)
+{
+    ProjectFileName = NameOf(FromCp1252(projectName) + QStringLiteral(".kpf"));
+    Named = false;
 }
 
 // ------------------------------------------------------- New and the question

@@ -7,7 +7,8 @@
 // through the message function; the view runs the file dialogs and shows
 // captions, figures and the File menu's recent items. Main thread only.
 //
-// File names are kept as the file system's bytes. A file is read whole into
+// File names are kept as the file system's bytes and shown as the file
+// system names them; only the texts inside the files are 8-bit text. A file is read whole into
 // a separate network first; one that cannot be read changes nothing.
 #include "designer/files/recentfiles.h"
 
@@ -95,6 +96,10 @@ public:
     QString Caption() const;
     // A single-modem board lost its modem: its file name starts afresh.
     void ForgetSingleFile();
+    // A new project's name (8-bit text) proposes its file: the name with
+    // ".kpf", spelt as the file system spells names. Not chosen by the user
+    // yet, so the next Save asks.
+    void ProposeProjectFile(const QByteArray& projectName);
 
     QByteArray ProjectFileName = "noname.kpf";
     QByteArray SingleFileName = "default.kof";

@@ -7,6 +7,7 @@
 #include "serial/crc16.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -62,7 +63,7 @@ QStringList DefinitionFolders()
 {
     const QByteArray forced = qgetenv("KELVAT_KMF_DIR");
     if (!forced.isEmpty())
-        return {QString::fromLocal8Bit(forced)};
+        return {QFile::decodeName(forced)};
     // A program run from where it was built or unpacked may keep its types
     // beside itself; the user's own still come first.
     QStringList folders = DataFolders();

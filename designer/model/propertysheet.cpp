@@ -80,15 +80,19 @@ void PropertySheet::Load(const Modem& modem, const std::function<bool()>& onMism
     for (qsizetype i = 0; i < Records.size(); ++i) {
         PropertyRecord& r = Records[i];
         if (size_t(i) >= nodes.size()) {
-            // A modem with fewer nodes than its type has parameters shows what
-            // a fresh control holds, never another modem's values.
-            r.Value = DefaultValue(r);
+            // A new modem takes the values the dialog shows. A stored modem
+            // with fewer nodes than its type has parameters (a file of an
+            // older definition file) shows what a fresh control holds, never
+            // another modem's values.
+            if (!modem.IsNew)
+                r.Value = DefaultValue(r);
             continue;
         }
         const ParameterNode& node = nodes[size_t(i)];
         if (node.Kind != r.Parameter.Kind && onMismatch && !onMismatch()) {
-            for (qsizetype j = i; j < Records.size(); ++j)
-                Records[j].Value = DefaultValue(Records[j]);
+            if (!modem.IsNew)
+                for (qsizetype j = i; j < Records.size(); ++j)
+                    Records[j].Value = DefaultValue(Records[j]);
             return;
         }
         r.Value = ReadAs(r, node.Value);

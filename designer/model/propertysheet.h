@@ -54,10 +54,12 @@ public:
                  bool factoryMode, const std::function<bool()>& onMismatch = {});
 
     // Takes the modem's name and addresses and its parameter nodes, the i-th
-    // node into the i-th record, each as the record's control would read it;
-    // records beyond the nodes keep the values of a fresh build. A node whose
-    // kind differs from its record's calls onMismatch (when given): false
-    // stops the loading there, true loads the value all the same.
+    // node into the i-th record, each as the record's control would read it.
+    // Records beyond the nodes keep their values for a new modem (it takes
+    // what the dialog shows) and take the values of a fresh build for any
+    // other. A node whose kind differs from its record's calls onMismatch
+    // (when given): false stops the loading there, the records left treated
+    // as beyond the nodes; true loads the value all the same.
     void Load(const Modem& modem, const std::function<bool()>& onMismatch = {});
 
     // Row index of the dialog's row iterator: 0 "Name:", 1 "Terminal

@@ -46,6 +46,7 @@ void ConfigTransfer::StartAnswerTimer()
 
 void ConfigTransfer::Queue(const QByteArray& frame)
 {
+    awaiting_ = CommandOf(frame);
     port_.Write(frame);
     // Every request waits for its answer, so a modem that falls silent at
     // any step ends the transfer instead of leaving the port open. Timed
@@ -227,6 +228,7 @@ void ConfigTransfer::End()
     model_.TransferPhase = 0;
     closing_ = false;
     factoryAsked_ = false;
+    awaiting_ = -1;
     RouteQueue.clear();
     RouteIndex = 0;
     receiver_.Clear();
@@ -402,9 +404,11 @@ void ConfigTransfer::HandleFrame(const QByteArray& frame)
 
 void ConfigTransfer::HandleRemoteAnswer(const QByteArray& frame, bool checkModem)
 {
-    // Whatever the phase, the modem says it is in its remote state: this is
-    // the answer the timer waited for, and it says which modem it is.
-    tilasiirto.stop();
+    // Only the remote-state request waits for this answer. Sent unasked
+    // while a later request waits, it must not end that wait: the answer to
+    // that request may still be lost.
+    if (awaiting_ == RemoteState)
+        tilasiirto.stop();
     // A modem the user refused is sent nothing more.
     if (checkModem && !ModemMatches(frame)) {
         EndAtOnce();

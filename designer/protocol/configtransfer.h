@@ -154,6 +154,7 @@ private:
     bool handling_ = false;   // a frame is being handled (a message box may be open)
     int sentItems_ = 0;       // items of the last parameter frame
     bool factoryAsked_ = false; // request 18 waits for its answer
+    int awaiting_ = -1;         // command of the last request queued
     int answerTimeoutMs_ = AnswerTimeoutMs;
     QElapsedTimer answerClock_; // since the request was written
 };

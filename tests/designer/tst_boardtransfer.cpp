@@ -5,12 +5,14 @@
 #include "designer/dialogs/arvotaulu.h"
 #include "designer/protocol/configtransfer.h"
 #include "designer/board/piirtopohja.h"
+#include "designer/dialogs/prj_ominaisuus.h"
 #include "designer/board/status.h"
 #include "serial/comm95.h"
 #include "support/answerer.h"
 #include "support/pty.h"
 #include "support/tempprogramini.h"
 #include "ui_kuva.h"
+#include "ui_prj_omi.h"
 
 #include <QFile>
 #include <QMenu>
@@ -99,6 +101,79 @@ private slots:
         QCOMPARE(m->Parameters()[0].Value, QByteArray("5")); // the modem took the board's values
         QVERIFY(board->Modified);
         QCOMPARE(answers.Texts(), QStringList());
+        delete board;
+    }
+
+    // Routes computed, then the address format switched in the project
+    // properties: the next transfer computes them again, so the modem gets the
+    // terminal address read in the new format, and an address the new format
+    // cannot read stops the transfer before anything is sent.
+    void addressFormatSwitchMakesRoutesStale_data()
+    {
+        QTest::addColumn<bool>("isVirtual");
+        QTest::addColumn<QByteArray>("terminal");
+        QTest::addColumn<bool>("hexBefore");
+        QTest::addColumn<QString>("trail");
+        QTest::addColumn<QByteArray>("entry"); // the master's route entry as the modem got it
+        QTest::addColumn<QStringList>("messages");
+        const QByteArray one("J0\0\x01\0", 5);
+        QTest::newRow("virtual, hexadecimal to decimal")
+            << true << QByteArray("12") << true << "1 2 11 6 14 12 0"
+            << QByteArray("A0\0\0\0\x0c\0", 7) + one << QStringList();
+        QTest::newRow("virtual, decimal to hexadecimal")
+            << true << QByteArray("12") << false << "1 2 11 6 14 12 0"
+            << QByteArray("A0\0\0\0\x12\0", 7) + one << QStringList();
+        QTest::newRow("source, hexadecimal to decimal, no longer a number")
+            << false << QByteArray("1F") << true << "" << QByteArray()
+            << QStringList{"Invalid address in modem shown as active modem"};
+    }
+    void addressFormatSwitchMakesRoutesStale()
+    {
+        QFETCH(bool, isVirtual);
+        QFETCH(QByteArray, terminal);
+        QFETCH(bool, hexBefore);
+        QFETCH(QString, trail);
+        QFETCH(QByteArray, entry);
+        QFETCH(QStringList, messages);
+        ConfigModemSimConfig config;
+        config.typeText = "RM100/test";
+        config.parameters = kNodes.mid(0, 6);
+        ConfigModemSim sim(config);
+        QVERIFY(ini_.MapCom(1, sim.SlavePath()));
+        sim.Start();
+        RecordingAnswerer answers;
+        auto* board = new Tpiirtopohja(false);
+        board->show();
+        QTRY_VERIFY(prj_ominaisuus && prj_ominaisuus->isVisible());
+        Modem* master = AddModem(*board);
+        master->TerminalAddress = "100";
+        board->MakeMaster(master);
+        Modem* a = AddModem(*board);
+        a->TerminalAddress = terminal;
+        a->ModemAddress = 7;
+        a->RouteParent = master;
+        board->Project.RoutingType = isVirtual ? 1 : 0;
+        board->Project.AddressFormat = hexBefore ? 1 : 0;
+        prj_ominaisuus->ShowRecord();
+        board->RoutesStale = true;
+
+        board->ActiveModem = master;
+        board->Form()->NytReitti2->trigger(); // Show route computes the routes
+        QVERIFY(!board->RoutesStale);
+        answers.Clear();
+        Ui::Tprj_ominaisuus* f = prj_ominaisuus->Form();
+        QTest::mouseClick(hexBefore ? f->hexaddress_0 : f->hexaddress_1, Qt::LeftButton);
+        f->OKBtn->click();
+        QCOMPARE(board->Project.HexAddresses(), !hexBefore);
+
+        board->ActiveModem = master;
+        board->Form()->Laheta1->trigger();
+        QVERIFY(SpinUntil([&] { return !board->TransferActive; }, 10000));
+        sim.Stop();
+        QCOMPARE(answers.Texts(), messages);
+        QCOMPARE(sim.CommandTrail(), trail);
+        QCOMPARE(sim.Snapshot().virtualRoutes.value(0).toHex(' '), entry.toHex(' '));
+        board->Modified = false;
         delete board;
     }
 

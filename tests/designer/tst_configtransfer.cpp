@@ -197,6 +197,26 @@ private slots:
                                    "Factory parameter request response",
                                    "Modem to normal state response", "Serial port closed"}
             << QStringList() << 0;
+        // An answer 1 or 8 that comes unasked while answer 0 is awaited ends
+        // only the remote-state request's wait: when answer 0 is then lost,
+        // the time-out still ends the transfer. The item-less answer 1 names
+        // no type, so it brings the type question.
+        for (int unasked : {8, 1}) {
+            ConfigModemSimConfig late = unasked18;
+            late.unasked = unasked;
+            late.fault = F::QuietAfter;
+            late.count = 3; // answers 1, 3 and the unasked one; answer 0 is lost
+            QStringList seen = {"Modem doesn't response. Check powersupply and RS cable !!"};
+            if (unasked == 1)
+                seen.prepend("Modem type doesn't match. Do you want to continue ?");
+            QTest::newRow(qPrintable(QString("unasked answer %1 while 0 is awaited, 0 lost")
+                                         .arg(unasked)))
+                << int(Single | Receive | NoFactory) << late << "1 3 0"
+                << kOpen + QStringList{kRemote, "Request parameter from modem", kAnswer2,
+                                       "Turn modem to normalstate", kRemote,
+                                       "Modem didn't response", "Close port"}
+                << seen << 0;
+        }
         QTest::newRow("transmit, single") << int(Single) << plain << "1 2 6 0"
                                           << head + params + save + kNormal << QStringList() << 0;
         QTest::newRow("transmit, single, level 9 with factory nodes")

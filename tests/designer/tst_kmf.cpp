@@ -436,8 +436,8 @@ private slots:
         RecordingAnswerer answers;
         ModemTypes types({Fixture(QString())});
         ModemNetwork file;
-        for (const char* type : {"SIM400", "SIM500", "sim400", "rm100", "SIM500", "../x", "SIM400",
-                                 "../x"}) {
+        for (const char* type :
+             {"SIM400", "SIM500", "sim400", "rm100", "SIM500", "../x", "SIM400", "../x"}) {
             auto* m = new Modem;
             m->TypeFile = type;
             file.Append(m);

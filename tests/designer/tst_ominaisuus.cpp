@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
 #include <cstdlib>
 #include <memory>
@@ -354,11 +355,113 @@ private slots:
         QTest::keyClick(b->Canvas(), Qt::Key_Return);
         QTRY_VERIFY(ominaisuus->isVisible());
         QCOMPARE(ominaisuus->Modem, m);
-        ominaisuus->Form()->nimi->setText("Hill");
+        // The name has the focus, selected: typing replaces "Noname".
+        QLineEdit* name = ominaisuus->Form()->nimi;
+        QTRY_VERIFY(name->hasFocus());
+        QCOMPARE(name->selectedText(), QStringLiteral("Noname"));
+        QTest::keyClicks(name, "Hill");
+        QCOMPARE(name->text(), QStringLiteral("Hill"));
         ominaisuus->Form()->ok->click();
         QCOMPARE(m->Parameters().size(), size_t(9));
         QCOMPARE(m->Name, QByteArray("Hill"));
         QCOMPARE(b->FigureOf(m)->NameLabel()->text(), QStringLiteral("Hill"));
+    }
+
+    // Where a modem has no node for a parameter: a new modem takes what the
+    // dialog shows, the values of the modem of its type shown before, with
+    // OK as with Cancel; a stored modem with a short list (a file of an older
+    // definition file) shows and keeps fresh values, never another modem's.
+    void valuesBeyondTheNodes_data()
+    {
+        QTest::addColumn<bool>("isNew");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("new modem, OK") << true << false << QStringList{"2", "300", "4"};
+        QTest::newRow("new modem, Cancel") << true << true << QStringList{"2", "300", "4"};
+        QTest::newRow("stored modem, OK") << false << false << QStringList{"2", "0", "0"};
+    }
+    void valuesBeyondTheNodes()
+    {
+        QFETCH(bool, isNew);
+        QFETCH(bool, cancel);
+        QFETCH(QStringList, values);
+        Open();
+        Modem* before = Add("tri");
+        before->SetParameter('B', '5', "8", 1, true);
+        before->SetParameter('W', '0', "300", 1, true);
+        before->SetParameter('B', '9', "4", 1, true);
+        ominaisuus->ShowModem(before);
+        Modem* m = Add("tri");
+        m->IsNew = isNew;
+        m->SetParameter('B', '5', "2", 1, true);
+        ominaisuus->ShowModem(m);
+        QStringList shown;
+        for (int i = 0; i < 3; ++i)
+            shown << QString::number(qobject_cast<QSpinBox*>(ominaisuus->Control(i))->value());
+        QCOMPARE(shown, values);
+        (cancel ? ominaisuus->Form()->pois : ominaisuus->Form()->ok)->click();
+        QStringList stored;
+        for (const ParameterNode& node : m->Parameters())
+            stored << QString::fromLatin1(node.Value);
+        QCOMPARE(stored, values);
+        QCOMPARE(answers_->Texts(), QStringList());
+    }
+
+    // In a window that scrolls, the wheel over a spin box or list that is not
+    // being edited scrolls the window and leaves the value; over the control
+    // that has the focus it changes the value.
+    void wheelScrollsUnlessEditing_data()
+    {
+        QTest::addColumn<int>("record");
+        QTest::addColumn<int>("changed"); // the value after one step down
+        QTest::newRow("spin box") << 0 << 4;
+        QTest::newRow("list") << 2 << 1;
+    }
+    void wheelScrollsUnlessEditing()
+    {
+        QFETCH(int, record);
+        QFETCH(int, changed);
+        Tpiirtopohja* b = Open();
+        b->resize(800, 240); // too low for the window, which then scrolls
+        b->SecurityLevel = 9;
+        Modem* m = Add("px");
+        m->SetParameter('B', '5', "5", 1, true);
+        m->SetParameter('W', '0', "300", 1, true);
+        m->SetParameter('R', '3', "0", 1, true);
+        ominaisuus->ShowModem(m);
+        QWidget* c = ominaisuus->Control(record);
+        auto value = [c] {
+            if (auto* spin = qobject_cast<QSpinBox*>(c))
+                return spin->value();
+            return qobject_cast<QComboBox*>(c)->currentIndex();
+        };
+        auto wheelDown = [c] {
+            const QPointF at(c->width() / 2.0, c->height() / 2.0);
+            QWheelEvent e(at, c->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(c, &e);
+        };
+        QScrollBar* bar = ominaisuus->Form()->vieritys->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        const int before = value();
+        QVERIFY(!c->hasFocus());
+        // A real wheel gives its widget the focus first when the widget takes
+        // it so; these take it by click and Tab only.
+        QCOMPARE(c->focusPolicy(), Qt::StrongFocus);
+        wheelDown();
+        QCOMPARE(value(), before);
+        QVERIFY(bar->value() > 0);
+
+        QApplication::setActiveWindow(ominaisuus);
+        QTRY_VERIFY(ominaisuus->isActiveWindow());
+        c->setFocus();
+        QTRY_VERIFY(c->hasFocus());
+        const int scrolled = bar->value();
+        wheelDown();
+        QCOMPARE(value(), changed);
+        QCOMPARE(bar->value(), scrolled);
+        ominaisuus->okClick();
+        QCOMPARE(m->Parameters()[size_t(record)].Value, QByteArray::number(changed));
     }
 
     // From type A to type B: OK empties B's list before writing it; the same

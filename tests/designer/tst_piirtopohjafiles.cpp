@@ -425,6 +425,56 @@ private slots:
         QVERIFY(!b->findChild<QFileDialog*>(QStringLiteral("SaveDialog1")));
     }
 
+    // Names of files and folders are the system's: a new project named
+    // "P\xf6rssi" (8-bit text) proposes "P\u00f6rssi.kpf" in the caption,
+    // the save and the open dialog, and that file is written.
+    void newProjectNameProposesItsFile()
+    {
+        Tpiirtopohja* b = Open(false);
+        const QString file = QString::fromUtf8("P\xc3\xb6rssi.kpf");
+        b->Project.Name = "P\xf6rssi";
+        b->SetProjectName(b->Project.Name);
+        QCOMPARE(b->windowTitle(), QString::fromUtf8("Project: P\xc3\xb6rssi | file: ") + file);
+        const QString target = ini_->FilePath(file);
+        QStringList proposed;
+        const auto answer = [&](const char* name, const QString& choice) {
+            QTimer::singleShot(0, b, [&, b, name, choice] {
+                auto* d = b->findChild<QFileDialog*>(QString::fromLatin1(name));
+                QVERIFY(d);
+                proposed << QFileInfo(d->selectedFiles().value(0)).fileName();
+                if (choice.isEmpty()) {
+                    d->reject();
+                    return;
+                }
+                d->selectFile(choice);
+                QMetaObject::invokeMethod(d, "accept");
+            });
+        };
+        answer("SaveDialog1", target);
+        b->Form()->Tallenna1->trigger();
+        QVERIFY(QDir(QFileInfo(target).path()).entryList().contains(file));
+        QCOMPARE(b->windowTitle(), QString::fromUtf8("Project: P\xc3\xb6rssi | file: ") + target);
+        QCOMPARE(b->FileList().Slot(0), target);
+        answer("OpenDialog1", QString());
+        b->Form()->Avaa1->trigger();
+        QCOMPARE(proposed, QStringList({file, file}));
+    }
+
+    // A single-modem file in a folder "Ty\u00f6" is named as it is in the
+    // caption and the recent list, and the ini keeps the system's bytes.
+    void singleFileInNonAsciiFolder()
+    {
+        Tpiirtopohja* b = Open(true);
+        QVERIFY(QDir().mkpath(ini_->FilePath(QString::fromUtf8("Ty\xc3\xb6"))));
+        const QString path = Put(QString::fromUtf8("Ty\xc3\xb6/one.kof"), Fixture("single.kof"));
+        AnswerDialog(b, "OpenDialog1", path);
+        b->Form()->Avaa1->trigger();
+        QCOMPARE(b->Count(), 1);
+        QCOMPARE(b->windowTitle(), "Setup single modem : " + path);
+        QCOMPARE(b->FileList().Slot(0), path);
+        QVERIFY(ReadAll(ini_->Path()).contains("Latest=" + path.toUtf8() + "\r\n"));
+    }
+
     // A project of 1,000 modems of two alternating types without their
     // definition files shows one box per type, at every opening.
     void missingTypesReportedOncePerOpening()
@@ -460,6 +510,44 @@ private slots:
         b->Form()->UusiModeemi1->actions().value(0)->trigger();
         QVERIFY(b->CurrentModem);
         QCOMPARE(ParameterValues(*b->CurrentModem), QByteArray("B5=1;"));
+    }
+
+    // File > Open of the project on the board with unsaved edits, Yes, and
+    // the same file chosen to save in: the board shows the edits just saved,
+    // and the next Save writes them again.
+    void openTheSavedFileShowsTheEdits()
+    {
+        Tpiirtopohja* b = Open(false);
+        const QString path = OpenProject("numbering.kpf");
+        b->Modems->Name = "Edited";
+        b->FigureOf(b->Modems)->SetName("Edited");
+        b->Modified = true;
+        answers_->Push(MsgAnswer::Yes);
+        answers_->Clear();
+        QTimer::singleShot(0, b, [b, path] {
+            auto* open = b->findChild<QFileDialog*>(QStringLiteral("OpenDialog1"));
+            QVERIFY(open);
+            open->selectFile(path);
+            // The question and the save dialog come once the open dialog is gone.
+            QTimer::singleShot(0, b, [b, path] {
+                auto* save = b->findChild<QFileDialog*>(QStringLiteral("SaveDialog1"));
+                QVERIFY(save && save->isVisible());
+                save->setOption(QFileDialog::DontConfirmOverwrite);
+                save->selectFile(path);
+                QMetaObject::invokeMethod(save, "accept");
+            });
+            QMetaObject::invokeMethod(open, "accept");
+        });
+        b->Form()->Avaa1->trigger();
+        QCOMPARE(answers_->Texts(), QStringList{"Save changes ??"});
+        QCOMPARE(b->Count(), 3);
+        QCOMPARE(b->FigureOf(b->Modems)->GetName(), QByteArray("Edited"));
+        QVERIFY(!b->Modified);
+        const QByteArray saved = ReadAll(path);
+        QVERIFY(saved.contains("Edited"));
+        QVERIFY(WriteFile(path, "overwritten"));
+        b->Form()->Tallenna1->trigger();
+        QCOMPARE(ReadAll(path), saved);
     }
 
     // Slots 1..5 are File menu items carrying their path; a missing file is

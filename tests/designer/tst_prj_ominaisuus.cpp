@@ -108,6 +108,27 @@ private slots:
         QCOMPARE(UnfitControls(d), QStringList());
     }
 
+    // A dialog border without minimise and maximise buttons. The frame asks
+    // for its close button (Qt adds the window menu to it), since an X11
+    // window manager gives a frame that asks for no button at all every one,
+    // minimise and maximise included; closing it is Cancel.
+    void dialogBorderWithoutMinimiseOrMaximise()
+    {
+        Tprj_ominaisuus* d = Open();
+        const Qt::WindowFlags flags = d->windowFlags();
+        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+        QVERIFY(flags & Qt::CustomizeWindowHint);
+        QVERIFY(flags & Qt::WindowTitleHint);
+        QVERIFY(!(flags & (Qt::WindowMinMaxButtonsHint | Qt::WindowShadeButtonHint |
+                           Qt::WindowContextHelpButtonHint)));
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QCOMPARE(d->minimumSize(), d->maximumSize());
+        QVERIFY(d->close());
+        QVERIFY(!d->isVisible());
+        QVERIFY(!d->NewProject);
+        QVERIFY(!board_->Modified);
+    }
+
     void userChangesTheProtocol_data()
     {
         QTest::addColumn<int>("from");

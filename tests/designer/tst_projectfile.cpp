@@ -444,11 +444,14 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("uid");
         QTest::addColumn<int>("gid");
-        QTest::newRow("root saves a user's 0600 file") << 0 << 0 << 4001 << 4002 << 0600 << 4001 << 4002;
-        QTest::newRow("root saves a setgid file") << 0 << 0 << 4001 << 4002 << 02660 << 4001 << 4002;
+        QTest::newRow("root saves a user's 0600 file")
+            << 0 << 0 << 4001 << 4002 << 0600 << 4001 << 4002;
+        QTest::newRow("root saves a setgid file")
+            << 0 << 0 << 4001 << 4002 << 02660 << 4001 << 4002;
         QTest::newRow("group member saves a shared 0660 file")
             << 4003 << 4002 << 4001 << 4002 << 0660 << 4003 << 4002;
-        QTest::newRow("outsider saves a 0666 file") << 4003 << 4005 << 4001 << 4002 << 0666 << 4003 << 4004;
+        QTest::newRow("outsider saves a 0666 file")
+            << 4003 << 4005 << 4001 << 4002 << 0666 << 4003 << 4004;
     }
     void writeFileKeepsOwnerAndGroup()
     {
@@ -476,8 +479,8 @@ private slots:
             if (child == 0) {
                 // The saver's primary group is one more than its user.
                 const gid_t groups[] = {gid_t(member)};
-                const bool became = ::setgroups(1, groups) == 0 && ::setgid(gid_t(saver + 1)) == 0 &&
-                                    ::setuid(uid_t(saver)) == 0;
+                const bool became = ::setgroups(1, groups) == 0 &&
+                                    ::setgid(gid_t(saver + 1)) == 0 && ::setuid(uid_t(saver)) == 0;
                 ::_exit(became && ProjectFile::WriteFile(path, "new", nullptr) ? 0 : 1);
             }
             int status = -1;

@@ -100,8 +100,8 @@ private slots:
         QTest::newRow("empty") << QByteArray();
         for (const char* field : {"name", "protocol", "netid"})
             for (int length : {128, 255}) {
-                const QByteArray name = QByteArray("negative_") + field + '_' +
-                                        QByteArray::number(length) + ".bin";
+                const QByteArray name =
+                    QByteArray("negative_") + field + '_' + QByteArray::number(length) + ".bin";
                 QTest::addRow("%s length byte %d", field, length) << Fixture(name.constData());
             }
     }

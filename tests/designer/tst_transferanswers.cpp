@@ -187,8 +187,9 @@ private slots:
     }
 
     // An answer 1 or 8 is the modem saying it is in its remote state, in any
-    // phase: its status line, the modem check for 1, and the timer stops.
-    // Only the phases 2, 3, 5 and 13 have a request to follow it.
+    // phase: its status line and the modem check for 1. Only the phases 2, 3,
+    // 5 and 13 have a request to follow it. Unasked, it leaves the wait of
+    // the request at hand running: the timer stops only with the port.
     void remoteAnswerInAnyPhase_data()
     {
         QTest::addColumn<int>("phase"); // -1: as the transfer left it (0)
@@ -231,7 +232,7 @@ private slots:
         const int before = int(rig.board.lines.size());
         rig.transfer.Received(answer);
         QCOMPARE(answers.Texts(), questions);
-        QVERIFY(!rig.transfer.tilasiirto.isActive());
+        QCOMPARE(rig.transfer.tilasiirto.isActive(), goesOn);
         QCOMPARE(rig.port.commands, QList<int>({RemoteState, RequestParameters, NormalState}));
         QCOMPARE(rig.port.open, goesOn);
         QCOMPARE(rig.board.lines.mid(before),

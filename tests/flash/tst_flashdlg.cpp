@@ -314,7 +314,9 @@ private slots:
                                       << "third";
     }
 
-    // The box names the field at fault under the usual text, with a warning.
+    // The box names the field at fault under the usual text, with a warning;
+    // once it is answered the keyboard is in that field, its text selected
+    // for typing over.
     void malformedKeyStopsAfterSettings()
     {
         QFETCH(QString, field);
@@ -324,15 +326,24 @@ private slots:
         TCSingleFlashDlg dlg;
         Get<QComboBox>(&dlg, "portti_id")->setCurrentIndex(2);
         ChooseFile(&dlg, image);
-        dlg.findChild<QLineEdit*>(field)->setText(text);
-        RecordingAnswerer answers;
-        Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
-        QCOMPARE(answers.Texts(),
+        dlg.show();
+        dlg.activateWindow();
+        // The file dialog's window may still count as the active one.
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dlg; }, 5000));
+        QLineEdit* edit = dlg.findChild<QLineEdit*>(field);
+        edit->setText(text);
+        BoxWatcher boxes;
+        QPushButton* flash = Get<QPushButton>(&dlg, "Flash_tiedosto");
+        QTest::mouseClick(flash, Qt::LeftButton);
+        QCOMPARE(boxes.Texts(),
                  QStringList{QStringLiteral("The format of key is NOT valid! Check It!\nThe ") +
                              which +
-                             QStringLiteral(
-                                 " key field must be exactly 8 hexadecimal digits (0-9, A-F).")});
-        QCOMPARE(answers.Requests().first().icon, MsgIcon::Warning);
+                             QStringLiteral(" key field must be exactly 8 hexadecimal digits "
+                                            "(0-9, A-F, a-f).")});
+        QCOMPARE(boxes.Seen().first().icon, QMessageBox::Warning);
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dlg; }, 5000));
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(edit->selectedText(), text);
         QVERIFY(!dlg.Running());
         QVERIFY(Get<QPushButton>(&dlg, "Luetiedosto")->isEnabled());
         const IniFile ini(ini_);

@@ -168,6 +168,18 @@ private slots:
         QVERIFY(Box(&dlg, 4)->isChecked());
     }
 
+    // The saved folder and file names are read as the system names them,
+    // in any script.
+    void savedNamesInAnyScript()
+    {
+        const QString folder = dir_->path() + QString::fromUtf8("/\xd0\xbf\xd1\x80\xd0\xbe");
+        const QString name = QString::fromUtf8("Ty\xc3\xb6.a20");
+        Write(ini_, "[Multi Flash]\r\nDirectory=" + folder.toUtf8() +
+                        "\r\nFilename=" + name.toUtf8() + "\r\n");
+        TCMultiFlashDlg dlg;
+        QCOMPARE(dlg.windowTitle(), folder + '/' + name);
+    }
+
     // A saved name whose file has gone still enables Flash; the click tells.
     void savedFileGoneReportedAtClick()
     {

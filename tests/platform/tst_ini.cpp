@@ -140,6 +140,21 @@ private slots:
         QCOMPARE(Get(path), QByteArray("[s]\r\nname=\xE4\xF6\r\nn2=\x80\r\n"));
     }
 
+    // Names of files and folders are the file system's bytes, whatever the
+    // script, where texts are Windows-1252.
+    void pathsAreTheSystemsBytes()
+    {
+        const QString path = Put(QByteArray("[s]\r\n"));
+        IniFile ini(path);
+        const QString folder = QString::fromUtf8("/home/\xd0\xbf\xd1\x80\xd0\xbe/Ty\xc3\xb6");
+        QVERIFY(ini.WritePath(QStringLiteral("s"), QStringLiteral("Folder"), folder));
+        QCOMPARE(Get(path), "[s]\r\nFolder=" + folder.toUtf8() + "\r\n");
+        QCOMPARE(IniFile(path).ReadPath(QStringLiteral("s"), QStringLiteral("folder"), QString()),
+                 folder);
+        QCOMPARE(ini.ReadPath(QStringLiteral("s"), QStringLiteral("none"), QStringLiteral("d")),
+                 QStringLiteral("d"));
+    }
+
     void refusesBreaksAndNul_data()
     {
         QTest::addColumn<QByteArray>("section");

@@ -6,6 +6,7 @@
 #include "support/answerer.h"
 #include "support/environmentguard.h"
 #include "support/tempprogramini.h"
+#include "support/testfiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -83,20 +84,31 @@ private slots:
     }
 
     // A file dialog starts in the folder last used for its kind of file while
-    // that folder stands, else in the home folder.
+    // that folder stands, else in the home folder. The ini keeps the folder
+    // as the system names it, in any script.
+    void lastFileFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("plain") << QStringLiteral("projects");
+        QTest::newRow("in Windows-1252") << QString::fromUtf8("Ty\xc3\xb6");
+        QTest::newRow("outside Windows-1252")
+            << QString::fromUtf8("\xd0\xbf\xd1\x80\xd0\xbe\xd0\xb5\xd0\xba\xd1\x82");
+    }
     void lastFileFolder()
     {
+        QFETCH(QString, folder);
         QTemporaryDir home;
         const EnvironmentGuard env({"HOME"});
         qputenv("HOME", QFile::encodeName(home.path()));
         QCOMPARE(LastFileFolder(QStringLiteral("Project")), home.path());
-        QVERIFY(QDir().mkpath(home.filePath("projects")));
-        KeepFileFolder(QStringLiteral("Project"), home.filePath("projects/a.kpf"));
-        QCOMPARE(LastFileFolder(QStringLiteral("Project")), home.filePath("projects"));
+        QVERIFY(QDir().mkpath(home.filePath(folder)));
+        KeepFileFolder(QStringLiteral("Project"), home.filePath(folder + "/a.kpf"));
+        QCOMPARE(LastFileFolder(QStringLiteral("Project")), home.filePath(folder));
         QCOMPARE(LastFileFolder(QStringLiteral("Modem data")), home.path());
-        QCOMPARE(IniFile(ProgramIniPath()).ReadString(QStringLiteral("Folders"), QStringLiteral("Project"), QString()),
-                 home.filePath("projects"));
-        QVERIFY(QDir(home.filePath("projects")).removeRecursively());
+        QVERIFY(ReadAll(ProgramIniPath())
+                    .contains("[Folders]\r\nProject=" + QFile::encodeName(home.filePath(folder)) +
+                              "\r\n"));
+        QVERIFY(QDir(home.filePath(folder)).removeRecursively());
         QCOMPARE(LastFileFolder(QStringLiteral("Project")), home.path());
     }
 
@@ -107,6 +119,10 @@ private slots:
         IniFile(ProgramIniPath()).WriteString(QStringLiteral("Ports"), QStringLiteral("COM3"), QStringLiteral("/dev/ttyUSB0"));
         QCOMPARE(ComDevicePath(3), QStringLiteral("/dev/ttyUSB0"));
         QCOMPARE(ComDevicePath(2), QStringLiteral("/dev/ttyS1"));
+        const QString byId = QString::fromUtf8("/dev/serial/by-id/usb-Ty\xc3\xb6-if00");
+        QVERIFY(IniFile(ProgramIniPath())
+                    .WriteString(QByteArray("Ports"), QByteArray("COM4"), byId.toUtf8()));
+        QCOMPARE(ComDevicePath(4), byId);
     }
 
     void codePageRoundTrip()

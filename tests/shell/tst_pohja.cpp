@@ -235,10 +235,12 @@ private slots:
         const QString data = qEnvironmentVariable("KELVAT_TEST_DATA") + "/builder/";
         // The dialog opens where the last input was chosen, at first at home.
         QString startsIn = QDir::homePath();
-        const auto choose = [this, &startsIn](const QString& path) {
-            QTimer::singleShot(0, w_.get(), [this, path, &startsIn] {
+        QStringList titles;
+        const auto choose = [this, &startsIn, &titles](const QString& path) {
+            QTimer::singleShot(0, w_.get(), [this, path, &startsIn, &titles] {
                 auto* d = w_->findChild<QFileDialog*>(QStringLiteral("OpenDialog1"));
                 QVERIFY(d);
+                titles << d->windowTitle();
                 QCOMPARE(d->directory().absolutePath(), QDir(startsIn).absolutePath());
                 startsIn = QFileInfo(path).absolutePath();
                 d->selectFile(path);
@@ -248,6 +250,8 @@ private slots:
         RecordingAnswerer answers;
         choose(data + "rm300.txt");
         Action("makekmf1")->trigger();
+        // The dialog says what it opens, not only the program's name.
+        QCOMPARE(titles, QStringList{QStringLiteral("Open tab-separated text to make kmf")});
         QCOMPARE(answers.Texts(), QStringList({"Definition file written: " + kmf.filePath("RM300.kmf")}));
         answers.Clear();
         QFile built(kmf.filePath("RM300.kmf"));
