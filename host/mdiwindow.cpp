@@ -2,6 +2,8 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace {
 QWidget* Outer(QWidget* child)
@@ -63,4 +65,37 @@ void CentreIn(QWidget* child, const QSize& over)
     QWidget* placed = Outer(child);
     placed->move(qMax(0, over.width() / 2 - placed->width() / 2),
                  qMax(0, over.height() / 2 - placed->height() / 2));
+}
+
+void CascadeWindows(QMdiArea* area)
+{
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::ActivationHistoryOrder))
+        if (sub->isVisible() && !sub->isMinimized())
+            windows.append(sub);
+    if (windows.isEmpty())
+        return;
+    // One whole title bar down and right per window, so that the window in
+    // front leaves the title bar behind it whole.
+    QStyleOptionTitleBar option;
+    option.initFrom(windows.first());
+    const int step = windows.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option,
+                                                           windows.first());
+    const QSize room = area->viewport()->size();
+    QPoint at(0, 0);
+    for (QMdiSubWindow* sub : windows) {
+        if (sub->isMaximized())
+            sub->showNormal();
+        const QSize least = sub->minimumSize().expandedTo(sub->minimumSizeHint());
+        // Back to the top left when the rest of the area cannot hold it.
+        if (at != QPoint(0, 0) && (at.x() + least.width() > room.width() ||
+                                   at.y() + least.height() > room.height()))
+            at = QPoint(0, 0);
+        sub->resize(sub->size()
+                        .boundedTo(QSize(room.width() - at.x(), room.height() - at.y()))
+                        .expandedTo(least));
+        sub->move(at);
+        sub->raise();
+        at += QPoint(step, step);
+    }
 }

@@ -2,6 +2,7 @@
 // What every MDI child does with the frame it sits in: close it, let it be
 // freed once closed, bring it forward, centre it. A child standing on its own
 // (no frame, as in some tests) gets the same done to itself.
+class QMdiArea;
 class QMdiSubWindow;
 class QSize;
 class QWidget;
@@ -31,3 +32,10 @@ void FitInArea(QMdiSubWindow* frame);
 // size over, whose top left corner is the frame's origin. In an area smaller
 // than the frame its left and top edges stay within reach (never below 0).
 void CentreIn(QWidget* child, const QSize& over);
+
+// Cascades area's windows in the order they were last active, from the top
+// left, each one over the one before it and one title bar below and right of
+// it, so that the title bar of every window behind stays in view; the active
+// window comes last, in front, and stays the active one. Each keeps its size
+// as far as the area allows.
+void CascadeWindows(QMdiArea* area);

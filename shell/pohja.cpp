@@ -104,7 +104,7 @@ void TPohjafrm::ConnectCommands()
         on(a, [this] { OpenMultiFlash(); });
     for (QAction* a : {ui->TietojaBtn, ui->Tietoja1})
         on(a, [this] { ShowAbout(); });
-    on(ui->Limittin1, [this] { ui->MdiArea->cascadeSubWindows(); });
+    on(ui->Limittin1, [this] { CascadeWindows(ui->MdiArea); });
     on(ui->Jrjest1, [this] { ui->MdiArea->tileSubWindows(); });
     on(ui->Lopeta1, [this] { close(); });
     on(ui->makekmf1, [this] { MakeKmf(); });

@@ -24,6 +24,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFontInfo>
+#include <QInputMethodEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -322,8 +323,12 @@ void Tterminaali::MirroredKey(char key)
 
 void Tterminaali::KeyTyped(char key, bool fromMirror)
 {
-    if (!sender_.KeyTyped(key, fromMirror) || !fromMirror)
-        return;
+    if (sender_.KeyTyped(key, fromMirror) && fromMirror)
+        EchoKey(key);
+}
+
+void Tterminaali::EchoKey(char key)
+{
     // With local echo the text view shows a key where it was typed; a
     // mirrored key is shown the same way.
     CaretToEnd();
@@ -437,6 +442,8 @@ bool Tterminaali::eventFilter(QObject* watched, QEvent* e)
         } else if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
             return tekstiKeyDown(k) || tekstiKeyPress(k);
+        } else if (e->type() == QEvent::InputMethod) {
+            return tekstiInputMethod(static_cast<QInputMethodEvent*>(e));
         } else if (e->type() == QEvent::FocusOut) {
             const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
             if (why != Qt::PopupFocusReason && why != Qt::MenuBarFocusReason &&
@@ -487,8 +494,13 @@ bool Tterminaali::tekstiKeyDown(QKeyEvent* key)
 bool Tterminaali::tekstiKeyPress(QKeyEvent* key)
 {
     char byte = 0;
-    if (!TypedByte(key->key(), key->modifiers(), key->text(), &byte))
-        return false; // navigation and the like stay the view's
+    if (!TypedByte(key->key(), key->modifiers(), key->text(), &byte)) {
+        // A character without a Windows-1252 code cannot be sent, so the view
+        // must not show it as typed; navigation and the like stay the view's.
+        const QString text = key->text();
+        const Qt::KeyboardModifiers m = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+        return !text.isEmpty() && text.at(0).isPrint() && m != Qt::ControlModifier;
+    }
     const bool echo = sender_.KeyTyped(byte);
     // With echo, the view inserts what it inserts by itself; control codes
     // such as Ctrl+A or Ctrl+Z never reach its own key handling.
@@ -498,6 +510,24 @@ bool Tterminaali::tekstiKeyPress(QKeyEvent* key)
         return true;
     CaretToEnd();
     return false;
+}
+
+// Text an input method commits (compose and dead keys, other input methods)
+// is typed, not pasted: each character goes out as a typed key and reaches the
+// view only through the echo. The text being composed stays the view's.
+bool Tterminaali::tekstiInputMethod(QInputMethodEvent* e)
+{
+    const QString commit = e->commitString();
+    if (commit.isEmpty())
+        return false;
+    QInputMethodEvent composing(e->preeditString(), e->attributes());
+    QCoreApplication::sendEvent(ui->teksti, &composing);
+    for (const QChar ch : commit) {
+        char byte = 0;
+        if (TypedByte(0, Qt::NoModifier, QString(ch), &byte) && sender_.KeyTyped(byte))
+            EchoKey(byte);
+    }
+    return true;
 }
 
 // ---- Commands ----

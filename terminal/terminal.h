@@ -18,6 +18,8 @@
 #include <QString>
 #include <memory>
 
+class QInputMethodEvent;
+class QKeyEvent;
 class QMenu;
 class QMdiSubWindow;
 class QTextEdit;
@@ -177,8 +179,10 @@ private:
     void ConnectMenus();
     void UpdateViewSize();
     bool tekstiKeyPress(QKeyEvent* key);
+    bool tekstiInputMethod(QInputMethodEvent* e);
     bool tekstiKeyDown(QKeyEvent* key); // a key typed in the text area
     void KeyTyped(char key, bool fromMirror);
+    void EchoKey(char key); // shows a sent key where it was typed
     void CaretToEnd();
     // The display engine's view: painting, the insertion point, the log.
     void BeginCut() override;

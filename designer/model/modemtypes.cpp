@@ -89,7 +89,7 @@ void ModemTypes::CheckFile(const Modem& modem, bool factoryMode, QSet<QString>* 
         return;
     }
     const KmfChecksum sum = CheckKmfChecksum(path, name);
-    if (sum.Passes())
+    if (sum.Passes() || !FirstReport(reported, modem.TypeFile))
         return;
     if (factoryMode) {
         if (MessageBox(QStringLiteral("Do you want to correct CRC sum to ini file"), QString(),

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTimer>
 #include <QPrinter>
@@ -174,14 +175,15 @@ private slots:
     }
 
     // Printer setup is the setup alone, in the real dialog: its own title,
-    // OK in place of "Print", no page range. It prints nothing; the next
-    // job's print dialog starts from what it chose.
+    // OK in place of "Print", and no "Options >>" with a page range, copies
+    // or page order, which each job's own dialog asks for. It prints
+    // nothing; the next job's print dialog starts from what it chose.
     void printerSetupSetsUpTheNextJob()
     {
         Add("Master", 100, 60);
         const QString chosen = dir_.filePath("chosen.pdf");
         QString title, okText;
-        bool rangeShown = true;
+        QStringList shown;
         QTimer answer;
         connect(&answer, &QTimer::timeout, this, [&] {
             auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
@@ -191,9 +193,16 @@ private slots:
             title = d->windowTitle();
             QPushButton* ok = d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
             okText = ok->text();
-            rangeShown = false;
-            for (QAbstractButton* b : d->findChildren<QRadioButton*>())
-                rangeShown = rangeShown || (b->isVisibleTo(d) && b->text().contains("Pages"));
+            for (QAbstractButton* b : d->findChildren<QPushButton*>())
+                if (b->isVisibleTo(d) && b->text().contains("Options"))
+                    b->click();
+            // What the user can reach: the buttons and labels shown.
+            for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
+                if (b->isVisibleTo(d) && !b->text().isEmpty())
+                    shown << b->text();
+            for (QLabel* l : d->findChildren<QLabel*>())
+                if (l->isVisibleTo(d) && !l->text().isEmpty())
+                    shown << l->text();
             auto* printers = d->findChild<QComboBox*>("printers");
             printers->setCurrentIndex(printers->findText("Print to File (PDF)"));
             d->findChild<QLineEdit*>("filename")->setText(chosen);
@@ -203,7 +212,10 @@ private slots:
         board_->Form()->Tulostinasetukset1->trigger();
         QCOMPARE(title, QStringLiteral("Printer setup"));
         QCOMPARE(okText, QStringLiteral("OK"));
-        QVERIFY(!rangeShown);
+        for (const char* job : {"&Options >>", "Print all", "Pages from", "Current Page",
+                                "Selection", "Copies:", "Collate", "Reverse"})
+            QVERIFY2(!shown.contains(QString::fromLatin1(job)), qPrintable(shown.join(" / ")));
+        QVERIFY2(shown.contains(QStringLiteral("P&roperties")), qPrintable(shown.join(" / ")));
         QVERIFY(!QFile::exists(chosen));
         QCOMPARE(main_->Printer()->outputFileName(), chosen);
         QString offered;

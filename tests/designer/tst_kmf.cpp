@@ -436,25 +436,30 @@ private slots:
         RecordingAnswerer answers;
         ModemTypes types({Fixture(QString())});
         ModemNetwork file;
-        for (const char* type :
-             {"SIM400", "SIM500", "sim400", "rm100", "SIM500", "../x", "SIM400", "../x"}) {
+        for (const char* type : {"SIM400", "corrupt", "SIM500", "sim400", "rm100", "SIM500",
+                                 "corrupt", "../x", "SIM400", "../x"}) {
             auto* m = new Modem;
             m->TypeFile = type;
             file.Append(m);
         }
         const QString folder = QDir(Fixture(QString())).path();
-        const QStringList once = {"Cannot open file \"" + folder + "/SIM400.kmf\"",
-                                  "Cannot open file \"" + folder + "/SIM500.kmf\"",
-                                  "Unknown modem type \"../x\""};
-        types.ReadFileTypeInfo(file.Modems, false);
-        QCOMPARE(answers.Texts(), once);
-        QCOMPARE(answers.Icons(), QList<MsgIcon>(3, MsgIcon::Error));
+        const QStringList missing = {"Cannot open file \"" + folder + "/SIM400.kmf\"",
+                                     "Cannot open file \"" + folder + "/SIM500.kmf\"",
+                                     "Unknown modem type \"../x\""};
+        const QList<MsgIcon> icons = {MsgIcon::Error, MsgIcon::Warning, MsgIcon::Error,
+                                      MsgIcon::Error};
+        for (int opening = 0; opening < 2; ++opening) {
+            answers.Clear();
+            types.ReadFileTypeInfo(file.Modems, false);
+            QStringList texts = answers.Texts();
+            QCOMPARE(texts.size(), 4);
+            QVERIFY(texts.takeAt(1).startsWith("Ini file corrupt.kmf has been corrupted L "));
+            QCOMPARE(texts, missing);
+            QCOMPARE(answers.Icons(), icons);
+        }
         const QList<Modem*> m = file.ModemList();
-        QCOMPARE(m[3]->TypeName, QByteArray("RM100"));
-        QCOMPARE(m[4]->TypeName, QByteArray("ERROR"));
-        answers.Clear();
-        types.ReadFileTypeInfo(file.Modems, false);
-        QCOMPARE(answers.Texts(), once);
+        QCOMPARE(m[4]->TypeName, QByteArray("RM100"));
+        QCOMPARE(m[5]->TypeName, QByteArray("ERROR"));
     }
 };
 

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -274,6 +275,53 @@ private slots:
         expected.seek(0);
         QCOMPARE(built.readAll(), expected.readAll());
         qunsetenv("KELVAT_KMF_DIR");
+    }
+
+    void cascadeKeepsEveryTitleBarInView_data()
+    {
+        QTest::addColumn<int>("active");
+        QTest::newRow("first window active") << 0;
+        QTest::newRow("middle window active") << 1;
+        QTest::newRow("last window active") << 2;
+    }
+
+    // Window > Cascade: no window lies over the title bar of a window behind
+    // it, and the active window is in front, still active.
+    void cascadeKeepsEveryTitleBarInView()
+    {
+        QFETCH(int, active);
+        w_->showNormal();
+        w_->resize(900, 700);
+        QList<QMdiSubWindow*> subs;
+        for (int i = 0; i < 3; ++i) {
+            auto* child = new TestChild(&asked_, QString::number(i), true, 0);
+            child->setWindowTitle(QStringLiteral("Window %1").arg(i));
+            child->setMinimumSize(400, 250);
+            subs << w_->AddChild(child);
+        }
+        w_->MdiArea()->setActiveSubWindow(subs[active]);
+        Action("Limittin1")->trigger();
+        QMdiSubWindow* front = subs[active];
+        QCOMPARE(w_->MdiArea()->activeSubWindow(), front);
+        // The stacking as the window system shows it: the last child on top.
+        QList<QMdiSubWindow*> stacked;
+        for (QObject* o : w_->MdiArea()->viewport()->children())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(o))
+                stacked << sub;
+        QCOMPARE(stacked.last(), front);
+        for (int i = 0; i < stacked.size(); ++i) {
+            QStyleOptionTitleBar option;
+            option.initFrom(stacked[i]);
+            const int height =
+                stacked[i]->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, stacked[i]);
+            const QRect title(stacked[i]->geometry().topLeft(),
+                              QSize(stacked[i]->width(), height));
+            QVERIFY(w_->MdiArea()->viewport()->rect().contains(title));
+            for (int j = i + 1; j < stacked.size(); ++j)
+                QVERIFY2(!stacked[j]->geometry().intersects(title),
+                         qPrintable(stacked[j]->windowTitle() + " covers the title bar of " +
+                                    stacked[i]->windowTitle()));
+        }
     }
 
     void childMenusStandInForFunction()

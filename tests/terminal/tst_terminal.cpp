@@ -1,5 +1,6 @@
 // Terminal windows on pseudo-terminals: what reaches the display and the log,
 // what goes out on the line, program mode and closing.
+#include "platform/codepage.h"
 #include "platform/fakeserial.h"
 #include "platform/termbits2.h"
 #include "serial/comm95.h"
@@ -18,6 +19,7 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -101,6 +103,8 @@ private slots:
     void pasteGoesOutWithEcho();
     void everyPasteGestureSends_data();
     void everyPasteGestureSends();
+    void inputMethodTextIsTyped_data();
+    void inputMethodTextIsTyped();
     void cancelStopsTheRest();
     void programModeRoundTrip();
     void captionFormat();
@@ -517,6 +521,42 @@ void TestTerminal::everyPasteGestureSends()
     SpinEvents(50);
     t->FlushDisplay();
     QCOMPARE(view->toPlainText(), shown);
+}
+
+void TestTerminal::inputMethodTextIsTyped_data()
+{
+    QTest::addColumn<bool>("echo");
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<QByteArray>("sent");
+    // A character without a Windows-1252 code is neither sent nor shown.
+    QTest::newRow("composed, echo") << true << QString::fromUtf8("\xc3\xa9") << QByteArray("\xe9");
+    QTest::newRow("composed, no echo") << false << QString::fromUtf8("\xc3\xa9") << QByteArray("\xe9");
+    QTest::newRow("several, one unsendable")
+        << true << QString::fromUtf8("a\xc5\x91\xe2\x82\xac") << QByteArray("a\x80");
+}
+
+void TestTerminal::inputMethodTextIsTyped()
+{
+    QFETCH(bool, echo);
+    QFETCH(QString, commit);
+    QFETCH(QByteArray, sent);
+    auto t = Open(2);
+    t->LocalEcho = echo;
+    QPlainTextEdit* view = t->Teksti();
+    QInputMethodEvent composing(QStringLiteral("^"), {});
+    QApplication::sendEvent(view, &composing);
+    QInputMethodEvent done;
+    done.setCommitString(commit);
+    QApplication::sendEvent(view, &done);
+    QCOMPARE(pty_[1].Read(sent.size(), kWait), sent);
+    QVERIFY(SpinUntil([&] { return !t->TypedBusy(); }, kWait));
+    t->FlushDisplay();
+    QCOMPARE(view->toPlainText(), echo ? FromCp1252(sent) : QString());
+    // A key whose character has no Windows-1252 code is not shown as typed.
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("\xc5\x91"));
+    QApplication::sendEvent(view, &press);
+    QCOMPARE(view->toPlainText(), echo ? FromCp1252(sent) : QString());
+    QCOMPARE(pty_[1].Read(0, 100), QByteArray());
 }
 
 void TestTerminal::cancelStopsTheRest()
