@@ -239,13 +239,17 @@ int FlashRun::CheckRecords(int begin, int end)
         problem_ = records_.problem;
         return records_.result;
     }
-    if (records_.longGap)
+    // A stopped run raises no more boxes.
+    if (records_.longGap && !Cancelled())
         ShowError(QStringLiteral("debug version error: Not a valid S-file, couldn't find 'S'"));
     return FLASH_OK;
 }
 
 int FlashRun::Program()
 {
+    // A run stopped while its image was checked leaves the port alone.
+    if (Cancelled())
+        return FLASH_INTERRUPTED;
     if (!port_.Open(job_.PortNumber, 9600, 0, 8, NOPARITY, ONESTOPBIT, false)) {
         problem_ = port_.OpenError();  // held by whom, no such device, no right
         return FLASH_PORT_OPEN_FAILED;
@@ -298,12 +302,17 @@ int FlashRun::RequestFlashMode()
     if (port_.Lost())
         return FLASH_PORT_LOST;
     if (std::memcmp(rx_, "FLASH OK", 8) != 0) {
+        if (Cancelled())
+            return FLASH_INTERRUPTED;
         const QString text = QStringLiteral(
             "But if leds are in order\r\nRTS CTS    TD         RD          CD\r\n"
             "RED NONE GREEN ORANGE RED\r\nYou may try to continue\r\n\r\nContinue anyway ?");
         // No by default: Enter must not flash a modem that did not agree.
-        if (MessageBox(text, QStringLiteral("FLASH ERROR !!"), MsgButtons::YesNo, MsgIcon::Warning,
-                       1) != MsgAnswer::Yes)
+        const MsgAnswer answer = MessageBox(text, QStringLiteral("FLASH ERROR !!"),
+                                            MsgButtons::YesNo, MsgIcon::Warning, 1);
+        if (Cancelled())
+            return FLASH_INTERRUPTED; // the box was closed by the stop
+        if (answer != MsgAnswer::Yes)
             return FLASH_NO_QXFLASH_REPLY;
     }
     Sleep(50);
@@ -435,7 +444,8 @@ int FlashRun::SendPacket(const QByteArray& packet)
 
 int CMassFlash::Flash()
 {
-    const SelfClosingBoxes boxes(BoxSeconds);
+    // The port tells the boxes of four jobs apart on standard error.
+    const SelfClosingBoxes boxes(BoxSeconds, QStringLiteral("COM%1").arg(PortNumber));
     int result = LoadLoader();
     problem_ = loader_problem_;
     LoaderProgress = 0;

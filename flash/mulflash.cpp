@@ -398,13 +398,18 @@ void TCMultiFlashDlg::Interrupt(bool quietly)
     if (!running_)
         return;
     quiet_ = quietly;
-    for (CMassFlash& job : jobs_)
-        job.Cancel = true;
+    CancelJobs();
     for (auto& thread : threads_)
         if (thread)
             WaitForWorker(thread.get());
     // Done messages may still be queued: report the run now.
     QCoreApplication::sendPostedEvents(this, PostedMessage::eventType());
+}
+
+void TCMultiFlashDlg::CancelJobs()
+{
+    for (CMassFlash& job : jobs_)
+        job.Cancel = true;
 }
 
 void TCMultiFlashDlg::closeEvent(QCloseEvent* e)

@@ -56,6 +56,8 @@ public:
     // summary is not shown in a box (a run stopped by a signal has nobody to
     // read it; an unattended run writes it to standard error all the same).
     void Interrupt(bool quietly);
+    // Tells every job to stop at its next check, without waiting for it.
+    void CancelJobs();
     // An unattended run may have nobody at the screen: text goes to standard
     // error for the calling script, and its box closes itself after
     // UnattendedBoxSeconds(), as do the boxes its jobs raise.

@@ -70,7 +70,8 @@ MsgAnswer ShowBox(const MessageRequest& r)
     }
     box.setDefaultButton(shown.value(r.defaultButton, shown.first()));
     if (r.closeAfterSeconds > 0) {
-        QTimer::singleShot(r.closeAfterSeconds * 1000, &box,
+        // Precise: a coarse timer may close the box before the time it promised.
+        QTimer::singleShot(r.closeAfterSeconds * 1000, Qt::PreciseTimer, &box,
                            [&box] { box.done(box.standardButton(box.defaultButton())); });
     }
     if (r.recall)

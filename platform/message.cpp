@@ -1,6 +1,7 @@
 #include "platform/message.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QMutex>
 #include <QThread>
@@ -11,20 +12,42 @@
 namespace {
 QMutex answererLock;
 MessageAnswerer answerer;
+QString atOnceWhy; // guarded by answererLock
 
-MsgAnswer AnswerInMainThread(const MessageRequest& r)
+struct Outcome {
+    MsgAnswer answer = MsgAnswer::Ok;
+    QString why; // set when the box was answered because a stop or an end came
+};
+
+// Main thread: whether boxes are answered at once and whether a box was
+// closed for that reason are both decided here, in the order the main
+// thread sets the reason and closes the open boxes.
+Outcome AnswerInMainThread(const MessageRequest& r)
 {
     MessageAnswerer current;
+    Outcome outcome;
     {
         QMutexLocker lock(&answererLock);
         current = answerer;
+        outcome.why = atOnceWhy;
     }
-    if (r.recall && r.recall->Recalled())
-        return ClosedBoxAnswer(r.buttons);
-    if (current)
-        return current(r);
-    qWarning().noquote() << r.caption << ":" << r.text;
-    return ClosedBoxAnswer(r.buttons);
+    if (!outcome.why.isEmpty()) {
+        outcome.answer = ClosedBoxAnswer(r.buttons);
+        return outcome;
+    }
+    if (r.recall && r.recall->Recalled()) {
+        outcome.answer = ClosedBoxAnswer(r.buttons);
+        return outcome;
+    }
+    if (current) {
+        outcome.answer = current(r);
+    } else {
+        qWarning().noquote() << r.caption << ":" << r.text;
+        outcome.answer = ClosedBoxAnswer(r.buttons);
+    }
+    QMutexLocker lock(&answererLock);
+    outcome.why = atOnceWhy;
+    return outcome;
 }
 }  // namespace
 
@@ -40,22 +63,77 @@ MsgAnswer ClosedBoxAnswer(MsgButtons buttons)
 namespace {
 const QString kApplicationTitle = QStringLiteral("Kelvat 3");
 thread_local int selfClosingSeconds = 0;
+thread_local QString selfClosingLabel;
+
+QString Labelled(const QString& label, const QString& text)
+{
+    return label.isEmpty() ? text : label + QStringLiteral(": ") + text;
+}
+
+QString AnswerName(MsgAnswer answer)
+{
+    switch (answer) {
+    case MsgAnswer::Ok: return QStringLiteral("OK");
+    case MsgAnswer::Cancel: return QStringLiteral("Cancel");
+    case MsgAnswer::Yes: return QStringLiteral("Yes");
+    case MsgAnswer::No: return QStringLiteral("No");
+    }
+    return QString();
+}
+
+// The box by its caption, or by its first line when the caption is only the
+// program's title.
+QString BoxName(const MessageRequest& r)
+{
+    if (r.caption != kApplicationTitle)
+        return r.caption;
+    const QString first = r.text.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+    constexpr int kLongest = 70;
+    return first.size() > kLongest ? first.left(kLongest - 3) + QStringLiteral("...") : first;
+}
+
+// A box that closed itself says so by its wait, whatever the clock says
+// about the other boxes it waited behind.
+QString AnswerLine(const MessageRequest& r, const Outcome& outcome, qint64 ms)
+{
+    const qint64 wait = qint64(r.closeAfterSeconds) * 1000;
+    const qint64 seconds = r.closeAfterSeconds > 0 && ms >= wait ? r.closeAfterSeconds : ms / 1000;
+    QString line = BoxName(r) + QStringLiteral(" \u2014 answered %1 after %2 s")
+                                    .arg(AnswerName(outcome.answer))
+                                    .arg(seconds);
+    if (!outcome.why.isEmpty())
+        line += QStringLiteral(": ") + outcome.why;
+    return line;
+}
 
 MsgAnswer Ask(MessageRequest r)
 {
     if (r.closeAfterSeconds <= 0)
         r.closeAfterSeconds = selfClosingSeconds;
-    if (r.closeAfterSeconds > 0) {
-        WriteStandardError(r.caption == kApplicationTitle ? r.text
-                                                          : r.caption + QLatin1Char('\n') + r.text);
-    }
+    const QString label = selfClosingLabel;
+    const QString written =
+        Labelled(label, r.caption == kApplicationTitle ? r.text
+                                                       : r.caption + QLatin1Char('\n') + r.text);
+    if (r.closeAfterSeconds > 0)
+        WriteStandardError(written);
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread())
-        return app ? AnswerInMainThread(r) : MsgAnswer::Ok;
-    MsgAnswer answer = MsgAnswer::Ok;
-    QMetaObject::invokeMethod(
-        app, [&answer, &r] { answer = AnswerInMainThread(r); }, Qt::BlockingQueuedConnection);
-    return answer;
+    if (!app)
+        return MsgAnswer::Ok;
+    QElapsedTimer clock;
+    clock.start();
+    Outcome outcome;
+    if (QThread::currentThread() == app->thread()) {
+        outcome = AnswerInMainThread(r);
+    } else {
+        QMetaObject::invokeMethod(
+            app, [&outcome, &r] { outcome = AnswerInMainThread(r); }, Qt::BlockingQueuedConnection);
+    }
+    // A box nobody was shown leaves its trace on standard error all the same.
+    if (r.closeAfterSeconds <= 0 && !outcome.why.isEmpty())
+        WriteStandardError(written);
+    if (r.closeAfterSeconds > 0 || !outcome.why.isEmpty())
+        WriteStandardError(Labelled(label, AnswerLine(r, outcome, clock.elapsed())));
+    return outcome.answer;
 }
 }  // namespace
 
@@ -97,15 +175,25 @@ void WriteStandardError(const QString& text)
     std::fflush(stderr);
 }
 
-SelfClosingBoxes::SelfClosingBoxes(int seconds) : previous_(selfClosingSeconds)
+SelfClosingBoxes::SelfClosingBoxes(int seconds, const QString& label)
+    : previous_(selfClosingSeconds), previousLabel_(selfClosingLabel)
 {
-    if (seconds > 0)
+    if (seconds > 0) {
         selfClosingSeconds = seconds;
+        selfClosingLabel = label;
+    }
 }
 
 SelfClosingBoxes::~SelfClosingBoxes()
 {
     selfClosingSeconds = previous_;
+    selfClosingLabel = previousLabel_;
+}
+
+void AnswerBoxesAtOnce(const QString& why)
+{
+    QMutexLocker lock(&answererLock);
+    atOnceWhy = why;
 }
 
 void ShowMessage(const QString& text)

@@ -65,24 +65,37 @@ void ShowMessageFor(const QString& text, int seconds, MsgIcon icon = MsgIcon::No
 
 // A box that closes itself may have been read by nobody, so its caption (when
 // not the application title) and text also go to standard error, as
-// WriteStandardError() writes them, before it is shown.
+// WriteStandardError() writes them, before it is shown; once it is answered,
+// one line follows that names the box (its caption, else its first line) and
+// says what was answered and when: "FLASH ERROR !! — answered No after 60 s".
 void WriteStandardError(const QString& text);
 
 // While one lives, every box asked from its thread belongs to a run nobody may
 // be watching: a box that names no time of its own closes itself after seconds
-// with its default answer. 0 changes nothing. Scopes nest; each puts back the
-// time it found.
+// with its default answer. label (a port: "COM5"), when given, goes in front
+// of what such a box writes to standard error, so that the boxes of several
+// jobs can be told apart. 0 seconds changes nothing. Scopes nest; each puts
+// back the time and label it found.
 class SelfClosingBoxes
 {
 public:
-    explicit SelfClosingBoxes(int seconds);
+    explicit SelfClosingBoxes(int seconds, const QString& label = QString());
     ~SelfClosingBoxes();
     SelfClosingBoxes(const SelfClosingBoxes&) = delete;
     SelfClosingBoxes& operator=(const SelfClosingBoxes&) = delete;
 
 private:
     int previous_;
+    QString previousLabel_;
 };
+
+// A run nobody watches has been stopped or has ended: from now on every box,
+// of any thread, is answered at once as if closed by its frame, without being
+// shown; its text and its answer line, ended by ": " and why, go to standard
+// error. A box already open is not closed by this (the presenter's
+// DismissMessageBoxes() does that) but its answer line names why. An empty
+// why shows boxes again. Any thread.
+void AnswerBoxesAtOnce(const QString& why);
 
 // The answer of a box closed by its frame: its last button's.
 MsgAnswer ClosedBoxAnswer(MsgButtons buttons);

@@ -11,8 +11,10 @@ namespace
 {
 // The handler may only write to a pipe: everything else waits for the loop.
 volatile sig_atomic_t writeEnd = -1;
-struct sigaction oldInt;
-struct sigaction oldTerm;
+// Each signal that stops a run in order, and its handling before.
+constexpr int kStopping[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction oldStopping[3];
+struct sigaction oldPipe;
 
 void OnSignal(int number)
 {
@@ -37,16 +39,23 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &action, &oldInt);
-    ::sigaction(SIGTERM, &action, &oldTerm);
+    for (int i = 0; i < 3; ++i)
+        ::sigaction(kStopping[i], &action, &oldStopping[i]);
+    // Once the terminal or session that reads standard error is gone, a
+    // write there fails instead of killing the run in the middle.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &oldPipe);
 }
 
 TerminationSignals::~TerminationSignals()
 {
     if (pipe_[0] < 0)
         return;
-    ::sigaction(SIGINT, &oldInt, nullptr);
-    ::sigaction(SIGTERM, &oldTerm, nullptr);
+    for (int i = 0; i < 3; ++i)
+        ::sigaction(kStopping[i], &oldStopping[i], nullptr);
+    ::sigaction(SIGPIPE, &oldPipe, nullptr);
     writeEnd = -1;
     ::close(pipe_[0]);
     ::close(pipe_[1]);

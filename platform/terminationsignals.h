@@ -1,8 +1,10 @@
 #pragma once
-// SIGINT and SIGTERM as a Qt signal in the main thread, for a run that must
-// stop its work in order rather than die mid-write. While an object lives the
-// two signals no longer end the process; the previous handling comes back
-// when it is destroyed. One object at a time.
+// SIGINT, SIGTERM and SIGHUP (the terminal or session that started the run
+// has gone) as a Qt signal in the main thread, for a run that must stop its
+// work in order rather than die mid-write. While an object lives the three
+// signals no longer end the process, and neither does SIGPIPE (a write to a
+// closed pipe fails instead); the previous handling comes back when it is
+// destroyed. One object at a time.
 #include <QObject>
 
 class QSocketNotifier;

@@ -41,9 +41,6 @@ namespace
 {
 
 const QString kStartPosition = QStringLiteral("Start Position");
-// Installation settings ([Access]) that hold the salted hashes of the words.
-const QString kFactoryWordKey = QStringLiteral("FactoryWord");
-const QString kRemoteStartWordKey = QStringLiteral("RemoteWord");
 
 } // namespace
 
@@ -161,13 +158,24 @@ void TPohjafrm::FormCreate(const QStringList& args)
 
     if (args.size() < 2)
         return;
-    FactoryMode = MatchesAccessWord(kFactoryWordKey, args.at(1));
+    const StartWord word = ReadStartWord(args);
+    FactoryMode = word == StartWord::Factory;
     FlashmBtn->setVisible(FactoryMode);
     ui->makekmf1->setVisible(FactoryMode);
-    if (!FactoryMode && MatchesAccessWord(kRemoteStartWordKey, args.at(1))) {
-        remoteArgs_ = args.mid(2);
-        PostMessage(this, WM_POHJA_REMOTESTART, 0, 0);
-    }
+    if (word == StartWord::Remote)
+        BeginUnattended(args.mid(2));
+}
+
+void TPohjafrm::BeginUnattended(const QStringList& after)
+{
+    remoteArgs_ = after;
+    // From here on nobody may be watching: also a box raised while the other
+    // windows are still being made closes itself, and a signal that comes
+    // before the run ends the program in order.
+    unattendedBoxes_ = std::make_unique<SelfClosingBoxes>(TCMultiFlashDlg::UnattendedBoxSeconds());
+    auto* stop = new TerminationSignals(this);
+    connect(stop, &TerminationSignals::Received, this, &TPohjafrm::StopUnattended);
+    PostMessage(this, WM_POHJA_REMOTESTART, 0, 0);
 }
 
 void TPohjafrm::FormClose()
@@ -219,21 +227,32 @@ void TPohjafrm::StartMultiFlashAuto(const RemoteStartArgs& args)
                 close();
         },
         Qt::QueuedConnection);
-    // Stopped by SIGINT or SIGTERM, the run ends as an interrupt does, with
-    // the status of a failed run, instead of dying in the middle of a write.
-    auto* stop = new TerminationSignals(dialog);
-    connect(stop, &TerminationSignals::Received, this, [this, dialog = QPointer<TCMultiFlashDlg>(dialog)] {
-        DismissMessageBoxes();
-        QTimer::singleShot(0, this, [this, dialog] {
-            if (dialog && dialog->Running()) {
-                dialog->Interrupt(true); // ends the run as failed
-                return;
-            }
-            exitCode_ = 1;
-            QCoreApplication::exit(1);
-        });
-    });
     dialog->StartAuto(args.basePort, args.portMask, args.update ? 1 : 0, args.fileName);
+}
+
+void TPohjafrm::StopUnattended()
+{
+    // Stopped by a signal, the run ends as an interrupt does, with the status
+    // of a failed run, instead of dying in the middle of a write; no box,
+    // open or to come, holds it.
+    exitCode_ = 1;
+    if (stopping_)
+        return;
+    stopping_ = true;
+    AnswerBoxesAtOnce(QStringLiteral("the run was stopped"));
+    // Before any box lets its job go on: a job that sees the stop raises no
+    // box and opens no port.
+    if (CMultiFlashDlg)
+        CMultiFlashDlg->CancelJobs();
+    DismissMessageBoxes();
+    QTimer::singleShot(0, this, [this] {
+        if (CMultiFlashDlg && CMultiFlashDlg->Running()) {
+            CMultiFlashDlg->Interrupt(true); // ends the run as failed, and the program
+            return;
+        }
+        exitCode_ = 1;
+        emit Ended();
+    });
 }
 
 void TPohjafrm::EndUnattended()

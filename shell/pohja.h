@@ -17,6 +17,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QPrinter;
+class SelfClosingBoxes;
 class Tterminaali;
 struct RemoteStartArgs;
 namespace Ui
@@ -116,9 +117,12 @@ public:
     // Exit status for the program once the window has closed: 0, or 1 after
     // an unattended run that could not be done.
     int ExitCode() const { return exitCode_; }
+    // True when the command line started an unattended run.
+    bool Unattended() const { return unattendedBoxes_ != nullptr; }
 
 signals:
-    // The window has agreed to close and saved its placement: the program ends.
+    // The window has agreed to close and saved its placement, or an
+    // unattended run was stopped by a signal: the program ends.
     void Ended();
 
 protected:
@@ -137,7 +141,11 @@ private:
     void ConnectWindowHooks();
     void FormCreate(const QStringList& args);
     void FormClose();
+    // The remote-start word was given; after are the arguments behind it.
+    void BeginUnattended(const QStringList& after);
     void RemoteStart();
+    // A stopping signal came during an unattended run.
+    void StopUnattended();
     void StartMultiFlashAuto(const RemoteStartArgs& args);
     // Ends an unattended run that could not be done: exit status 1.
     void EndUnattended();
@@ -160,6 +168,8 @@ private:
     QList<TerminalItem> terminalItems_;
     std::array<QPointer<Tterminaali>, 10> slots_;
     QStringList remoteArgs_;
+    std::unique_ptr<SelfClosingBoxes> unattendedBoxes_;
+    bool stopping_ = false;
     int exitCode_ = 0;
 };
 

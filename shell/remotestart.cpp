@@ -1,7 +1,13 @@
 #include "shell/remotestart.h"
 
+#include "platform/settings.h"
+
 namespace
 {
+
+// Installation settings ([Access]) that hold the salted hashes of the words.
+const QString kFactoryWordKey = QStringLiteral("FactoryWord");
+const QString kRemoteStartWordKey = QStringLiteral("RemoteWord");
 
 // The code of the first character minus that of '0'; -1 for an empty text.
 int DigitValue(const QString& text)
@@ -10,6 +16,15 @@ int DigitValue(const QString& text)
 }
 
 } // namespace
+
+StartWord ReadStartWord(const QStringList& args)
+{
+    if (args.size() < 2)
+        return StartWord::None;
+    if (MatchesAccessWord(kFactoryWordKey, args.at(1)))
+        return StartWord::Factory;
+    return MatchesAccessWord(kRemoteStartWordKey, args.at(1)) ? StartWord::Remote : StartWord::None;
+}
 
 RemoteStartArgs ParseRemoteStart(const QStringList& after)
 {

@@ -3,6 +3,13 @@
 #include <QString>
 #include <QStringList>
 
+// What the command line's first argument (args[1]; args[0] is the program)
+// is: the factory-mode word, the remote-start word or neither, each compared
+// without regard to case with the installation's entry; the factory-mode word
+// is looked at first. Needs no application object.
+enum class StartWord { None, Factory, Remote };
+StartWord ReadStartWord(const QStringList& args);
+
 struct RemoteStartArgs {
     int basePort = 0; // 1 for COM1 ... 8 for COM8
     int portMask = 0; // bit 0 the base port, bits 1 to 3 the three above it

@@ -566,8 +566,10 @@ private slots:
         QVERIFY(dlg.close()); // idle now
     }
 
-    // While the dialog waits for its interrupted worker, the worker's own
-    // question is still answered, so neither waits for the other.
+    // Interrupted while it waits for the answer to its flash-mode request,
+    // the worker asks nothing more: its question could only come before the
+    // interrupt (were it already on its way, the dialog's wait still serves
+    // it, so neither waits for the other).
     void workerQuestionServedWhileWaiting()
     {
         qputenv("KELVAT_INSTALL", flashfixture::InstallFlash(dir_->path()).toLocal8Bit());
@@ -587,14 +589,14 @@ private slots:
         QVERIFY(SpinUntil([&] { return sim.Snapshot().flashRequest; }, 60000));
         QVERIFY(!dlg.close());
         QVERIFY(!dlg.Running());
-        // The worker's question usually comes while the dialog waits.
         const QStringList texts = answers.Texts();
-        QCOMPARE(texts.size(), 3);
-        QVERIFY(texts.contains(
+        const int interrupt = int(texts.indexOf(
             QStringLiteral("Do you really want to interrupt FLASH-memory programming ??")));
-        QVERIFY(texts.at(0).endsWith(QStringLiteral("Continue anyway ?")) ||
-                texts.at(1).endsWith(QStringLiteral("Continue anyway ?")));
-        QCOMPARE(texts.at(2), QStringLiteral("User interrupted flashing!"));
+        QVERIFY2(interrupt >= 0, qPrintable(texts.join('|')));
+        for (int i = interrupt + 1; i < texts.size(); ++i)
+            QVERIFY2(!texts.at(i).endsWith(QStringLiteral("Continue anyway ?")),
+                     qPrintable(texts.join('|')));
+        QCOMPARE(texts.last(), QStringLiteral("User interrupted flashing!"));
     }
 
     void placedWithinSmallMainWindow_data()

@@ -13,6 +13,7 @@
 #include "support/pty.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -21,8 +22,10 @@
 #include <QtTest>
 
 #include <array>
+#include <csignal>
 
 using Fault = ModemSimConfig::Fault;
+Q_DECLARE_METATYPE(ModemSimConfig::Fault)
 
 namespace
 {
@@ -82,6 +85,57 @@ class TstRemoteStart : public QObject
         w.reset();
         Pohjafrm = nullptr;
         return code;
+    }
+
+    // The environment of the program as a calling script starts it: no
+    // display but the offscreen platform. boxSeconds: how long the program's
+    // boxes wait (0: the full minute).
+    QProcessEnvironment ProgramEnvironment(int boxSeconds = 0) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (boxSeconds > 0)
+            env.insert(QStringLiteral("KELVAT_UNATTENDED_SECONDS"), QString::number(boxSeconds));
+        return env;
+    }
+
+    // Starts the program itself with no standard input, by default as the
+    // remote start of COM3 to COM6 with the update option.
+    void StartProgram(QProcess& process, int boxSeconds = 0, QStringList args = {},
+                      QProcessEnvironment env = {})
+    {
+        const QString program =
+            qEnvironmentVariable("KELVAT_TEST_BIN") + QStringLiteral("/../kelvat3");
+        QVERIFY2(QFile::exists(program), qPrintable(program));
+        if (args.isEmpty())
+            args = QStringList{kRemoteWord, "3", "?", "1", file_};
+        process.setProcessEnvironment(env.isEmpty() ? ProgramEnvironment(boxSeconds) : env);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start(program, args);
+        QVERIFY(process.waitForStarted(30000));
+    }
+
+    // Gathers the program's standard error into err until it holds text.
+    static bool WaitForError(QProcess& process, QString& err, const QString& text, int count = 1)
+    {
+        return SpinUntil(
+            [&] {
+                err += QString::fromLocal8Bit(process.readAllStandardError());
+                return err.count(text) >= count;
+            },
+            120000);
+    }
+
+    // Four simulated modems that hold every byte for its wire time.
+    void StartPacedSims()
+    {
+        ModemSimConfig paced;
+        paced.pace = true; // the loader alone takes seconds at 9,600 bit/s
+        for (int i = 0; i < 4; ++i) {
+            sims_[i] = std::make_unique<ModemSim>(paced);
+            QVERIFY(flashfixture::MapPort(ini_, 3 + i, sims_[i]->SlavePath()));
+            sims_[i]->Start();
+        }
     }
 
 private slots:
@@ -174,24 +228,6 @@ private slots:
         QCOMPARE(answers.Requests().first().closeAfterSeconds, 60); // nobody may be there to close it
     }
 
-    // Starts the program itself as a calling script does, without a display
-    // and with no standard input.
-    // boxSeconds: how long the program's boxes wait (0: the full minute).
-    void StartProgram(QProcess& process, int boxSeconds = 0)
-    {
-        const QString program =
-            qEnvironmentVariable("KELVAT_TEST_BIN") + QStringLiteral("/../kelvat3");
-        QVERIFY2(QFile::exists(program), qPrintable(program));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        if (boxSeconds > 0)
-            env.insert(QStringLiteral("KELVAT_UNATTENDED_SECONDS"), QString::number(boxSeconds));
-        process.setProcessEnvironment(env);
-        process.setStandardInputFile(QProcess::nullDevice());
-        process.start(program, {kRemoteWord, "3", "?", "1", file_});
-        QVERIFY(process.waitForStarted(30000));
-    }
-
     // A failing run ends by itself: the summary goes to standard error and
     // its box closes after a minute, so the script gets its status.
     void programFailingRunEndsAlone()
@@ -211,8 +247,9 @@ private slots:
     // With update on, a silent modem and one that answers "FLASH NO" each
     // raise "FLASH ERROR !!", and a long gap in the image raises its note on
     // every port. Each box closes itself with its default answer (No) and
-    // goes to standard error, so the program ends with its summary, which
-    // also says why the port held by another program was refused.
+    // goes to standard error under its port's name, followed by what it was
+    // answered, so the program ends with its summary, which also says why
+    // the port held by another program was refused.
     void programJobBoxesCloseThemselves()
     {
         StartSims({Fault::NoFlashOk, Fault::FlashNo, Fault::None, Fault::None});
@@ -231,6 +268,19 @@ private slots:
             QStringLiteral("debug version error: Not a valid S-file, couldn't find 'S'\n");
         QCOMPARE(err.count(note), 4);
         QCOMPARE(err.count(QStringLiteral("FLASH ERROR !!\nBut if leds are in order\n")), 2);
+        // Each box names its port, and once closed, what it was answered.
+        const QString answered = QStringLiteral(" \u2014 answered %1 after 2 s\n");
+        for (int com = 3; com <= 6; ++com) {
+            const QString port = QStringLiteral("COM%1: ").arg(com);
+            QVERIFY2(err.contains(port + note), qPrintable(err));
+            QVERIFY2(err.contains(port + note.chopped(1) + answered.arg("OK")), qPrintable(err));
+        }
+        for (int com : {3, 4}) {
+            const QString box = QStringLiteral("COM%1: FLASH ERROR !!").arg(com);
+            QVERIFY2(err.contains(box + QStringLiteral("\nBut if leds are in order\n")),
+                     qPrintable(err));
+            QVERIFY2(err.contains(box + answered.arg("No")), qPrintable(err));
+        }
         const QString refused = CMassFlash::ResultText(FLASH_NO_QXFLASH_REPLY);
         // The holder is this test's process.
         const QRegularExpression summary(
@@ -246,26 +296,171 @@ private slots:
         QCOMPARE(sims_[0]->Snapshot().syncBytes, 0);
     }
 
-    // SIGTERM in the middle of a run stops the jobs as the interrupt does:
-    // the program ends by itself with the failed status and says so.
-    void programStopsOnSigterm()
+    void programStopsOnSignal_data()
     {
-        ModemSimConfig paced;
-        paced.pace = true; // the loader alone takes seconds at 9,600 bit/s
-        for (int i = 0; i < 4; ++i) {
-            sims_[i] = std::make_unique<ModemSim>(paced);
-            QVERIFY(flashfixture::MapPort(ini_, 3 + i, sims_[i]->SlavePath()));
-            sims_[i]->Start();
-        }
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        // The terminal or ssh session that started the run has closed.
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+
+    // A stopping signal in the middle of a run stops the jobs as the
+    // interrupt does: the program ends by itself with the failed status, says
+    // so, and leaves no lock file behind.
+    void programStopsOnSignal()
+    {
+        QFETCH(int, signal);
+        StartPacedSims();
+        const QString locks = dir_->filePath(QStringLiteral("locks"));
+        QVERIFY(QDir().mkpath(locks));
+        QProcessEnvironment env = ProgramEnvironment();
+        env.insert(QStringLiteral("KELVAT_LOCK_DIR"), locks);
         QProcess process;
-        StartProgram(process);
+        StartProgram(process, 0, {}, env);
         QVERIFY(SpinUntil([&] { return sims_[0]->Snapshot().syncBytes > 0; }, 60000));
-        process.terminate();
+        QVERIFY(!QDir(locks).isEmpty()); // the ports are held
+        QCOMPARE(::kill(pid_t(process.processId()), signal), 0);
         QVERIFY2(process.waitForFinished(60000), "the program did not end");
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 1);
         const QString err = QString::fromLocal8Bit(process.readAllStandardError());
-        QVERIFY2(err.contains(QStringLiteral("Port1: User interrupted flashing!")), qPrintable(err));
+        for (int n = 1; n <= 4; ++n)
+            QVERIFY2(err.contains(QStringLiteral("Port%1: User interrupted flashing!").arg(n)),
+                     qPrintable(err));
+        QVERIFY2(QDir(locks).isEmpty(), qPrintable(QDir(locks).entryList().join(' ')));
+    }
+
+    // A signal while the jobs' boxes are up, or just before one comes,
+    // closes what is open at once; no job raises a box or opens its port
+    // after it. COM5 is held by the test: a job that opened it after the
+    // signal would report it refused instead of interrupted.
+    void programSignalBeforeJobBoxes_data()
+    {
+        // gap: the image has a long gap, so each port raises a note before
+        // it opens; fault: of all four modems; waitFor: what has come on
+        // standard error when the signal goes ("": the flash-mode request).
+        QTest::addColumn<bool>("gap");
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QString>("waitFor");
+        QTest::newRow("during the debug notes") << true << Fault::None << "debug version error";
+        QTest::newRow("before FLASH ERROR") << false << Fault::NoFlashOk << "";
+    }
+
+    void programSignalBeforeJobBoxes()
+    {
+        QFETCH(bool, gap);
+        QFETCH(Fault, fault);
+        QFETCH(QString, waitFor);
+        StartSims({fault, fault, fault, fault});
+        CDirectSerial holder; // COM5
+        if (gap) {
+            QVERIFY(holder.Open(5, 9600, 0, 8, NOPARITY, ONESTOPBIT, false));
+            const QByteArray srec = flashfixture::Srec(data_);
+            const int cut = int(srec.indexOf("\r\nS1")) + 2;
+            QVERIFY(WriteFile(file_, srec.left(cut) + QByteArray(600, ' ') + srec.mid(cut)));
+        }
+        QProcess process;
+        StartProgram(process, 59);
+        QString err;
+        if (!waitFor.isEmpty()) {
+            QVERIFY2(WaitForError(process, err, waitFor, 4), qPrintable(err));
+        } else {
+            // The job now waits some 400 ms for an answer before it asks.
+            QVERIFY(SpinUntil([&] { return sims_[0]->Snapshot().flashRequest; }, 60000));
+        }
+        QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
+        QVERIFY2(process.waitForFinished(120000), "the program did not end");
+        err += QString::fromLocal8Bit(process.readAllStandardError());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        for (int n = 1; n <= 4; ++n)
+            QVERIFY2(err.contains(QStringLiteral("Port%1: User interrupted flashing!").arg(n)),
+                     qPrintable(err));
+        QVERIFY2(!err.contains(QStringLiteral("after 59 s")), qPrintable(err));
+        for (const auto& sim : sims_)
+            QCOMPARE(sim->Snapshot().syncBytes, 0);
+    }
+
+    // SIGTERM while the box of a refused remote start is up: the box goes
+    // and the program ends with the failed status, not by the signal.
+    void programSignalDuringArgumentBox()
+    {
+        QProcess process;
+        StartProgram(process, 59, {kRemoteWord, "9", "?", "1", file_});
+        QString err;
+        QVERIFY2(WaitForError(process, err, QStringLiteral("base port")), qPrintable(err));
+        QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
+        QVERIFY2(process.waitForFinished(120000), "the program did not end");
+        err += QString::fromLocal8Bit(process.readAllStandardError());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY2(err.contains(QStringLiteral(" \u2014 answered OK after 0 s: the run was stopped")),
+                 qPrintable(err));
+    }
+
+    void programStartupBoxDoesNotHold_data()
+    {
+        QTest::addColumn<QByteArray>("scripts");
+        QTest::newRow("empty scripts file") << QByteArray();
+        QTest::newRow("FF FF FF FF") << QByteArray(4, char(0xFF));
+    }
+
+    // A damaged scripts file raises its box while the windows are made, and
+    // the run goes on inside it; the box goes to standard error, and the end
+    // of the run ends the program without waiting for it.
+    void programStartupBoxDoesNotHold()
+    {
+        QFETCH(QByteArray, scripts);
+        QVERIFY(WriteFile(dir_->filePath(QStringLiteral("scripts.txt")), scripts));
+        StartSims();
+        QProcess process;
+        StartProgram(process, 59);
+        QVERIFY2(process.waitForFinished(240000), "the program did not end");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("The scripts file \"%1\" is damaged.")
+                                  .arg(dir_->filePath(QStringLiteral("scripts.txt")))),
+                 qPrintable(err));
+        QVERIFY2(err.contains(QRegularExpression(
+                     QStringLiteral("\nThe scripts file [^\n]* \u2014 answered OK after \\d+ s: "
+                                    "the run has ended\n"))),
+                 qPrintable(err));
+        for (const auto& sim : sims_)
+            QCOMPARE(sim->Image(), data_);
+    }
+
+    void programWithoutDisplay_data()
+    {
+        QTest::addColumn<bool>("remote");
+        QTest::newRow("remote start runs offscreen") << true;
+        QTest::newRow("ordinary start says why not") << false;
+    }
+
+    // Started from cron or a plain ssh session: no display at all.
+    void programWithoutDisplay()
+    {
+        QFETCH(bool, remote);
+        StartSims();
+        QProcessEnvironment env = ProgramEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        QProcess process;
+        StartProgram(process, 0, remote ? QStringList() : QStringList{file_}, env);
+        QVERIFY2(process.waitForFinished(240000), "the program did not end");
+        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        if (remote) {
+            QCOMPARE(process.exitCode(), 0);
+            for (const auto& sim : sims_)
+                QCOMPARE(sim->Image(), data_);
+        } else {
+            QCOMPARE(process.exitCode(), 1);
+            QCOMPARE(err, QStringLiteral("Kelvat 3 needs a display: neither DISPLAY nor "
+                                         "WAYLAND_DISPLAY is set.\n"));
+            QCOMPARE(sims_[0]->Snapshot().received, 0);
+        }
     }
 
     // The program itself, as a calling script starts it: all four succeed,
