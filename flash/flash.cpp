@@ -5,6 +5,7 @@
 #include "flash/flash.h"
 
 #include "flash/flashfolder.h"
+#include "flash/interruptquestion.h"
 #include "flash/progressposts.h"
 #include "platform/ini.h"
 #include "platform/message.h"
@@ -29,9 +30,6 @@ TCSingleFlashDlg* CSingleFlashDlg = nullptr;
 namespace
 {
 const QString kSection = QStringLiteral("Single Flash");
-const QString kInterruptQuestion =
-    QStringLiteral("Do you really want to interrupt FLASH-memory programming ??");
-
 } // namespace
 
 TCSingleFlashDlg::TCSingleFlashDlg(QWidget* parent)
@@ -281,11 +279,7 @@ bool TCSingleFlashDlg::FormCloseQuery()
 {
     if (!thread_)
         return true;
-    QuestionRecall question;
-    interruptQuestion_ = &question;
-    const MsgAnswer answer = RecallableMessageBox(question, kInterruptQuestion, QString(),
-                                                  MsgButtons::YesNoCancel, MsgIcon::Warning);
-    interruptQuestion_ = nullptr;
+    const MsgAnswer answer = AskInterruptFlashing(interruptQuestion_);
     // Judged by the state at the answer, not at the asking: a run that ended
     // while the question was open leaves nothing to interrupt, and the close
     // asked for goes on; one still going is interrupted in whatever step it

@@ -5,6 +5,7 @@
 #include "flash/mulflash.h"
 
 #include "flash/flashfolder.h"
+#include "flash/interruptquestion.h"
 #include "flash/progressposts.h"
 #include "platform/ini.h"
 #include "platform/message.h"
@@ -27,8 +28,6 @@ TCMultiFlashDlg* CMultiFlashDlg = nullptr;
 namespace
 {
 const QString kSection = QStringLiteral("Multi Flash");
-const QString kInterruptQuestion =
-    QStringLiteral("Do you really want to interrupt FLASH-memory programming ??");
 
 QString EnableKey(int position)
 {
@@ -379,11 +378,7 @@ bool TCMultiFlashDlg::FormCloseQuery()
 {
     if (!running_)
         return true;
-    QuestionRecall question;
-    interruptQuestion_ = &question;
-    const MsgAnswer answer = RecallableMessageBox(question, kInterruptQuestion, QString(),
-                                                  MsgButtons::YesNoCancel, MsgIcon::Warning);
-    interruptQuestion_ = nullptr;
+    const MsgAnswer answer = AskInterruptFlashing(interruptQuestion_);
     // Judged by the state at the answer: a run that ended while the question
     // was open leaves nothing to interrupt, and the close asked for goes on.
     if (!running_)
