@@ -53,6 +53,26 @@ class TstBoardTransfer : public QObject
         return m;
     }
 
+    // A simulated modem of the rm100 type holding the first six values of
+    // kNodes.
+    static ConfigModemSimConfig Rm100Config()
+    {
+        ConfigModemSimConfig config;
+        config.typeText = "RM100/test";
+        config.parameters = kNodes.mid(0, 6);
+        return config;
+    }
+
+    // Maps COM1, the board's port, to sim and starts it; false if the
+    // program ini file could not be written.
+    bool StartOnCom1(ConfigModemSim& sim)
+    {
+        if (!ini_.MapCom(1, sim.SlavePath()))
+            return false;
+        sim.Start();
+        return true;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -65,13 +85,10 @@ private slots:
 
     void transmitAndReceiveFromTheMenus()
     {
-        ConfigModemSimConfig config;
-        config.typeText = "RM100/test";
-        config.parameters = kNodes.mid(0, 6);
+        ConfigModemSimConfig config = Rm100Config();
         config.parameters[0].Value = "9";
         ConfigModemSim sim(config);
-        QVERIFY(ini_.MapCom(1, sim.SlavePath()));
-        sim.Start();
+        QVERIFY(StartOnCom1(sim));
         RecordingAnswerer answers;
         auto* board = new Tpiirtopohja(true);
         Modem* m = AddModem(*board);
@@ -135,12 +152,8 @@ private slots:
         QFETCH(QString, trail);
         QFETCH(QByteArray, entry);
         QFETCH(QStringList, messages);
-        ConfigModemSimConfig config;
-        config.typeText = "RM100/test";
-        config.parameters = kNodes.mid(0, 6);
-        ConfigModemSim sim(config);
-        QVERIFY(ini_.MapCom(1, sim.SlavePath()));
-        sim.Start();
+        ConfigModemSim sim(Rm100Config());
+        QVERIFY(StartOnCom1(sim));
         RecordingAnswerer answers;
         auto* board = new Tpiirtopohja(false);
         board->show();
@@ -182,13 +195,10 @@ private slots:
     // properties window.
     void receivedValuesReachTheTable()
     {
-        ConfigModemSimConfig config;
-        config.typeText = "RM100/test";
-        config.parameters = kNodes.mid(0, 6);
+        ConfigModemSimConfig config = Rm100Config();
         config.parameters[0].Value = "9";
         ConfigModemSim sim(config);
-        QVERIFY(ini_.MapCom(1, sim.SlavePath()));
-        sim.Start();
+        QVERIFY(StartOnCom1(sim));
         RecordingAnswerer answers;
         auto* board = new Tpiirtopohja(true);
         AddModem(*board);
@@ -217,8 +227,7 @@ private slots:
         ConfigModemSimConfig config;
         config.fault = ConfigModemSimConfig::Fault::Silent;
         ConfigModemSim sim(config);
-        QVERIFY(ini_.MapCom(1, sim.SlavePath()));
-        sim.Start();
+        QVERIFY(StartOnCom1(sim));
         RecordingAnswerer answers;
         auto* board = new Tpiirtopohja(true);
         AddModem(*board);

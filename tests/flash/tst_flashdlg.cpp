@@ -97,17 +97,6 @@ class TstFlashDlg : public QObject
         return child;
     }
 
-    // Waits until the window closed and freed itself.
-    template <typename T> static bool Deleted(const QPointer<T>& window)
-    {
-        return SpinUntil(
-            [&] {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                return window.isNull();
-            },
-            10000);
-    }
-
     QString Image(const QByteArray& bytes = QByteArray("not really an image"))
     {
         const QString path = dir_->filePath(QStringLiteral("modem.kff"));
@@ -132,17 +121,45 @@ class TstFlashDlg : public QObject
         Get<QLineEdit>(dlg, "key_id4")->setText(k4);
     }
 
-    Run FlashWith(ModemSim& sim, const QByteArray& kff)
+    // The image of data made with the key the tests type.
+    QString KeyedImage(const QByteArray& data)
     {
-        Run run;
+        return Image(
+            MakeKff(flashfixture::Srec(data), flashfixture::kMagic, kKey, flashfixture::kInit));
+    }
+
+    // Port, key and file chosen in dlg as for a run on the simulated modem.
+    void ChooseRun(QWidget* dlg, const QString& image)
+    {
+        Get<QComboBox>(dlg, "portti_id")->setCurrentIndex(kPort - 1);
+        TypeKey(dlg);
+        ChooseFile(dlg, image);
+    }
+
+    // The loaders installed and sim started on the dialog's port.
+    void StartOnPort(ModemSim& sim)
+    {
         qputenv("KELVAT_INSTALL", flashfixture::InstallFlash(dir_->path()).toLocal8Bit());
         flashfixture::MapPort(ini_, kPort, sim.SlavePath());
         sim.Start();
+    }
+
+    // A modem as slow as a real one, so that a run lasts for the test's steps
+    // (the loader takes seconds at 9600 bit/s).
+    static ModemSimConfig Paced()
+    {
+        ModemSimConfig config;
+        config.pace = true;
+        return config;
+    }
+
+    Run FlashWith(ModemSim& sim, const QByteArray& kff)
+    {
+        Run run;
+        StartOnPort(sim);
         const QString image = Image(kff);
         TCSingleFlashDlg dlg;
-        Get<QComboBox>(&dlg, "portti_id")->setCurrentIndex(kPort - 1);
-        TypeKey(&dlg);
-        ChooseFile(&dlg, image);
+        ChooseRun(&dlg, image);
         connect(Get<QProgressBar>(&dlg, "init_bar"), &QProgressBar::valueChanged, this,
                 [&run](int v) { run.loaderMax = qMax(run.loaderMax, v); });
         connect(Get<QProgressBar>(&dlg, "prog_bar"), &QProgressBar::valueChanged, this,
@@ -484,12 +501,9 @@ private slots:
             held->SetActive(true);
             QVERIFY(held->IsOpen());
         }
-        const QString image = Image(MakeKff(flashfixture::Srec(flashfixture::Bytes(100, 5)),
-                                            flashfixture::kMagic, kKey, flashfixture::kInit));
+        const QString image = KeyedImage(flashfixture::Bytes(100, 5));
         TCSingleFlashDlg dlg;
-        Get<QComboBox>(&dlg, "portti_id")->setCurrentIndex(kPort - 1);
-        TypeKey(&dlg);
-        ChooseFile(&dlg, image);
+        ChooseRun(&dlg, image);
         Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
         QVERIFY(SpinUntil([&] { return !dlg.Running(); }, 30000));
         QCOMPARE(answers.Texts(),
@@ -520,7 +534,7 @@ private slots:
         QVERIFY(dlg);
         QVERIFY(dlg->isAncestorOf(QApplication::focusWidget()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QVERIFY(Deleted(dlg));
+        QVERIFY(flashfixture::Deleted(dlg));
         QVERIFY(!CMultiFlashDlg && !CSingleFlashDlg);
         Pohjafrm = nullptr;
     }
@@ -529,19 +543,12 @@ private slots:
     // the dialog stays open with the result shown.
     void interruptAsksAndWaits()
     {
-        qputenv("KELVAT_INSTALL", flashfixture::InstallFlash(dir_->path()).toLocal8Bit());
-        ModemSimConfig config;
-        config.pace = true; // the loader takes seconds at 9600 bit/s
-        ModemSim sim(config);
-        flashfixture::MapPort(ini_, kPort, sim.SlavePath());
-        sim.Start();
-        const QString image = Image(MakeKff(flashfixture::Srec(flashfixture::Bytes(500, 2)),
-                                            flashfixture::kMagic, kKey, flashfixture::kInit));
+        ModemSim sim(Paced());
+        StartOnPort(sim);
+        const QString image = KeyedImage(flashfixture::Bytes(500, 2));
         TCSingleFlashDlg dlg;
         dlg.show();
-        Get<QComboBox>(&dlg, "portti_id")->setCurrentIndex(kPort - 1);
-        TypeKey(&dlg);
-        ChooseFile(&dlg, image);
+        ChooseRun(&dlg, image);
         RecordingAnswerer answers;
         answers.Push(MsgAnswer::No);
         answers.Push(MsgAnswer::Cancel);
@@ -555,8 +562,7 @@ private slots:
         QVERIFY(!dlg.close()); // Yes: returns once the worker has ended
         QVERIFY(!dlg.Running());
         QVERIFY(dlg.isVisible());
-        const QString question =
-            QStringLiteral("Do you really want to interrupt FLASH-memory programming ??");
+        const QString question = flashfixture::kInterruptQuestion;
         QCOMPARE(answers.Texts(), (QStringList{question, question, question,
                                                QStringLiteral("User interrupted flashing!")}));
         QCOMPARE(answers.Requests().first().buttons, MsgButtons::YesNoCancel);
@@ -572,26 +578,20 @@ private slots:
     // it, so neither waits for the other).
     void workerQuestionServedWhileWaiting()
     {
-        qputenv("KELVAT_INSTALL", flashfixture::InstallFlash(dir_->path()).toLocal8Bit());
         ModemSimConfig config;
         config.fault = Fault::NoFlashOk;
         ModemSim sim(config);
-        flashfixture::MapPort(ini_, kPort, sim.SlavePath());
-        sim.Start();
-        const QString image = Image(MakeKff(flashfixture::Srec(flashfixture::Bytes(100, 3)),
-                                            flashfixture::kMagic, kKey, flashfixture::kInit));
+        StartOnPort(sim);
+        const QString image = KeyedImage(flashfixture::Bytes(100, 3));
         TCSingleFlashDlg dlg;
-        Get<QComboBox>(&dlg, "portti_id")->setCurrentIndex(kPort - 1);
-        TypeKey(&dlg);
-        ChooseFile(&dlg, image);
+        ChooseRun(&dlg, image);
         RecordingAnswerer answers(MsgAnswer::Yes);
         Get<QPushButton>(&dlg, "Flash_tiedosto")->click();
         QVERIFY(SpinUntil([&] { return sim.Snapshot().flashRequest; }, 60000));
         QVERIFY(!dlg.close());
         QVERIFY(!dlg.Running());
         const QStringList texts = answers.Texts();
-        const int interrupt = int(texts.indexOf(
-            QStringLiteral("Do you really want to interrupt FLASH-memory programming ??")));
+        const int interrupt = int(texts.indexOf(flashfixture::kInterruptQuestion));
         QVERIFY2(interrupt >= 0, qPrintable(texts.join('|')));
         for (int i = interrupt + 1; i < texts.size(); ++i)
             QVERIFY2(!texts.at(i).endsWith(QStringLiteral("Continue anyway ?")),
@@ -669,7 +669,7 @@ private slots:
         QCOMPARE(main.ActiveChild(), dlg.data());
         QVERIFY(main.ShownMenus().contains(dlg->MergedMenus().first()));
         Get<QPushButton>(dlg, "peruuta")->click(); // idle: Cancel closes
-        QVERIFY(Deleted(dlg));
+        QVERIFY(flashfixture::Deleted(dlg));
         QVERIFY(!CSingleFlashDlg);
         for (QAction* b : five)
             QVERIFY(b->isEnabled());
@@ -701,26 +701,18 @@ private slots:
     void runEndsWhileAskingToInterrupt()
     {
         QFETCH(bool, mainWindow);
-        qputenv("KELVAT_INSTALL", flashfixture::InstallFlash(dir_->path()).toLocal8Bit());
-        ModemSimConfig config;
-        config.pace = true;
-        ModemSim sim(config);
-        flashfixture::MapPort(ini_, kPort, sim.SlavePath());
-        sim.Start();
+        ModemSim sim(Paced());
+        StartOnPort(sim);
         const QByteArray data = flashfixture::Bytes(100, 8);
-        const QString image = Image(MakeKff(flashfixture::Srec(data), flashfixture::kMagic, kKey,
-                                            flashfixture::kInit));
+        const QString image = KeyedImage(data);
         TPohjafrm main(QStringList{QStringLiteral("kelvat3")});
         Pohjafrm = &main;
         main.show();
         main.OpenSingleFlash();
         QPointer<TCSingleFlashDlg> dlg = CSingleFlashDlg;
-        Get<QComboBox>(dlg, "portti_id")->setCurrentIndex(kPort - 1);
-        TypeKey(dlg);
-        ChooseFile(dlg, image);
+        ChooseRun(dlg, image);
         QSignalSpy ended(&main, &TPohjafrm::Ended);
-        const QString question =
-            QStringLiteral("Do you really want to interrupt FLASH-memory programming ??");
+        const QString question = flashfixture::kInterruptQuestion;
         BoxWatcher boxes;
         boxes.LeaveOpen(question, 120000);
         Get<QPushButton>(dlg, "Flash_tiedosto")->click();
@@ -732,17 +724,12 @@ private slots:
             Get<QAction>(dlg, "SuljeFlash1")->trigger();
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Programming completed succesfully!")});
         QCOMPARE(boxes.Seen().first().beneath, QStringList());
-        QStringList shown;
-        for (const QWidget* w : QApplication::topLevelWidgets())
-            if (const auto* box = qobject_cast<const QMessageBox*>(w))
-                if (box->isVisible())
-                    shown << box->text();
-        QCOMPARE(shown, QStringList());
+        QCOMPARE(ShownBoxTexts(), QStringList());
         if (mainWindow) {
             QCOMPARE(ended.count(), 1);
             QVERIFY(!main.isVisible());
         } else {
-            QVERIFY(Deleted(dlg));
+            QVERIFY(flashfixture::Deleted(dlg));
             QVERIFY(main.isVisible());
         }
         QCOMPARE(sim.Image(), data);
@@ -753,19 +740,12 @@ private slots:
     // answer is judged by the run as it stands when it is given.
     void yesAfterEraseInterrupts()
     {
-        qputenv("KELVAT_INSTALL", flashfixture::InstallFlash(dir_->path()).toLocal8Bit());
-        ModemSimConfig config;
-        config.pace = true;
-        ModemSim sim(config);
-        flashfixture::MapPort(ini_, kPort, sim.SlavePath());
-        sim.Start();
-        const QString image = Image(MakeKff(flashfixture::Srec(flashfixture::Bytes(4000, 9)),
-                                            flashfixture::kMagic, kKey, flashfixture::kInit));
+        ModemSim sim(Paced());
+        StartOnPort(sim);
+        const QString image = KeyedImage(flashfixture::Bytes(4000, 9));
         TCSingleFlashDlg dlg;
         dlg.show();
-        Get<QComboBox>(&dlg, "portti_id")->setCurrentIndex(kPort - 1);
-        TypeKey(&dlg);
-        ChooseFile(&dlg, image);
+        ChooseRun(&dlg, image);
         QPushButton* cancel = Get<QPushButton>(&dlg, "peruuta");
         bool askedBeforeErase = false;
         QStringList texts;
@@ -794,22 +774,15 @@ private slots:
     // A programming dialog keeps the program open when the main window closes.
     void runningDialogKeepsProgramOpen()
     {
-        qputenv("KELVAT_INSTALL", flashfixture::InstallFlash(dir_->path()).toLocal8Bit());
-        ModemSimConfig config;
-        config.pace = true;
-        ModemSim sim(config);
-        flashfixture::MapPort(ini_, kPort, sim.SlavePath());
-        sim.Start();
-        const QString image = Image(MakeKff(flashfixture::Srec(flashfixture::Bytes(300, 4)),
-                                            flashfixture::kMagic, kKey, flashfixture::kInit));
+        ModemSim sim(Paced());
+        StartOnPort(sim);
+        const QString image = KeyedImage(flashfixture::Bytes(300, 4));
         TPohjafrm main(QStringList{QStringLiteral("kelvat3")});
         Pohjafrm = &main;
         main.show();
         main.OpenSingleFlash();
         QPointer<TCSingleFlashDlg> dlg = CSingleFlashDlg;
-        Get<QComboBox>(dlg, "portti_id")->setCurrentIndex(kPort - 1);
-        TypeKey(dlg);
-        ChooseFile(dlg, image);
+        ChooseRun(dlg, image);
         RecordingAnswerer answers;
         answers.Push(MsgAnswer::No);
         answers.Push(MsgAnswer::Yes);

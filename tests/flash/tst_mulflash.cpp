@@ -62,17 +62,6 @@ class TstMulFlash : public QObject
         return Get<QCheckBox>(w, QStringLiteral("kayta%1").arg(n));
     }
 
-    // The texts of the message boxes on the screen.
-    static QStringList ShownBoxes()
-    {
-        QStringList texts;
-        for (const QWidget* w : QApplication::topLevelWidgets())
-            if (const auto* box = qobject_cast<const QMessageBox*>(w))
-                if (box->isVisible())
-                    texts << box->text();
-        return texts;
-    }
-
     QString File(const QByteArray& bytes = kSrec)
     {
         const QString path = dir_->filePath(QStringLiteral("modem.a20"));
@@ -95,6 +84,15 @@ class TstMulFlash : public QObject
     struct Bench {
         std::array<std::unique_ptr<ModemSim>, 4> sims;
     };
+
+    // Four modems as slow as real ones, so that a run lasts for the test's steps.
+    static std::array<ModemSimConfig, 4> Paced()
+    {
+        std::array<ModemSimConfig, 4> configs;
+        for (ModemSimConfig& c : configs)
+            c.pace = true;
+        return configs;
+    }
 
     void StartSims(Bench& bench, int basePort, const std::array<ModemSimConfig, 4>& configs)
     {
@@ -426,10 +424,7 @@ private slots:
     void interruptStopsEveryPosition()
     {
         Bench bench;
-        std::array<ModemSimConfig, 4> configs;
-        for (ModemSimConfig& c : configs)
-            c.pace = true;
-        StartSims(bench, 1, configs);
+        StartSims(bench, 1, Paced());
         const QString file = File(flashfixture::Srec(flashfixture::Bytes(300, 9)));
         TCMultiFlashDlg dlg;
         dlg.show();
@@ -446,8 +441,7 @@ private slots:
         QVERIFY(!dlg.close());
         QVERIFY(!dlg.Running());
         QVERIFY(dlg.isVisible());
-        const QString question =
-            QStringLiteral("Do you really want to interrupt FLASH-memory programming ??");
+        const QString question = flashfixture::kInterruptQuestion;
         const QString stopped = QStringLiteral("User interrupted flashing!");
         QCOMPARE(
             answers.Texts(),
@@ -472,10 +466,7 @@ private slots:
     {
         QFETCH(bool, mainWindow);
         Bench bench;
-        std::array<ModemSimConfig, 4> configs;
-        for (ModemSimConfig& c : configs)
-            c.pace = true;
-        StartSims(bench, 1, configs);
+        StartSims(bench, 1, Paced());
         const QString file = File(flashfixture::Srec(flashfixture::Bytes(100, 21)));
         TPohjafrm main(QStringList{QStringLiteral("kelvat3")});
         Pohjafrm = &main;
@@ -486,8 +477,7 @@ private slots:
         Box(dlg, 2)->setChecked(true);
         ChooseFile(dlg, file);
         QSignalSpy ended(&main, &TPohjafrm::Ended);
-        const QString question =
-            QStringLiteral("Do you really want to interrupt FLASH-memory programming ??");
+        const QString question = flashfixture::kInterruptQuestion;
         BoxWatcher boxes;
         boxes.LeaveOpen(question, 120000);
         Get<QPushButton>(dlg, QStringLiteral("Flash_tiedosto"))->click();
@@ -501,17 +491,12 @@ private slots:
                  QStringList{QStringLiteral("Port1: ") + ok + QStringLiteral("\nPort2: ") + ok +
                              QStringLiteral("\nPort3: Port not enabled!\nPort4: Port not enabled!\n")});
         QCOMPARE(boxes.Seen().first().beneath, QStringList());
-        QCOMPARE(ShownBoxes(), QStringList());
+        QCOMPARE(ShownBoxTexts(), QStringList());
         if (mainWindow) {
             QCOMPARE(ended.count(), 1);
             QVERIFY(!main.isVisible());
         } else {
-            QVERIFY(SpinUntil(
-                [&] {
-                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                    return dlg.isNull();
-                },
-                10000));
+            QVERIFY(flashfixture::Deleted(dlg));
             QVERIFY(main.isVisible());
         }
         QCOMPARE(bench.sims[0]->Image(), flashfixture::Bytes(100, 21));
@@ -534,12 +519,7 @@ private slots:
         main.OpenMultiFlash();
         QCOMPARE(main.MdiChildren().size(), 1);
         Get<QAction>(dlg, "Suljeflash1")->trigger();
-        QVERIFY(SpinUntil(
-            [&] {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                return dlg.isNull();
-            },
-            10000));
+        QVERIFY(flashfixture::Deleted(dlg));
         QVERIFY(!CMultiFlashDlg);
         for (QAction* b : {main.DrawingBtn, main.SingleModemBtn, main.FlashBtn, main.FlashmBtn})
             QVERIFY(b->isEnabled());

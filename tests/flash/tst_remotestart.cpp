@@ -60,10 +60,16 @@ class TstRemoteStart : public QObject
 
     void StartSims(const std::array<Fault, 4>& faults)
     {
+        std::array<ModemSimConfig, 4> configs;
+        for (int i = 0; i < 4; ++i)
+            configs[i].fault = faults[i];
+        StartSims(configs);
+    }
+
+    void StartSims(const std::array<ModemSimConfig, 4>& configs)
+    {
         for (int i = 0; i < 4; ++i) {
-            ModemSimConfig config;
-            config.fault = faults[i];
-            sims_[i] = std::make_unique<ModemSim>(config);
+            sims_[i] = std::make_unique<ModemSim>(configs[i]);
             QVERIFY(sims_[i]->IsOpen());
             QVERIFY(flashfixture::MapPort(ini_, 3 + i, sims_[i]->SlavePath()));
             sims_[i]->Start();
@@ -129,13 +135,19 @@ class TstRemoteStart : public QObject
     // Four simulated modems that hold every byte for its wire time.
     void StartPacedSims()
     {
-        ModemSimConfig paced;
-        paced.pace = true; // the loader alone takes seconds at 9,600 bit/s
-        for (int i = 0; i < 4; ++i) {
-            sims_[i] = std::make_unique<ModemSim>(paced);
-            QVERIFY(flashfixture::MapPort(ini_, 3 + i, sims_[i]->SlavePath()));
-            sims_[i]->Start();
-        }
+        std::array<ModemSimConfig, 4> configs;
+        for (ModemSimConfig& paced : configs)
+            paced.pace = true; // the loader alone takes seconds at 9,600 bit/s
+        StartSims(configs);
+    }
+
+    // Writes the image with a long gap before its first data record, so
+    // that each port raises a note before it opens.
+    bool WriteImageWithGap()
+    {
+        const QByteArray srec = flashfixture::Srec(data_);
+        const int cut = int(srec.indexOf("\r\nS1")) + 2;
+        return WriteFile(file_, srec.left(cut) + QByteArray(600, ' ') + srec.mid(cut));
     }
 
 private slots:
@@ -255,9 +267,7 @@ private slots:
         StartSims({Fault::NoFlashOk, Fault::FlashNo, Fault::None, Fault::None});
         CDirectSerial holder; // COM5
         QVERIFY(holder.Open(5, 9600, 0, 8, NOPARITY, ONESTOPBIT, false));
-        const QByteArray srec = flashfixture::Srec(data_);
-        const int cut = int(srec.indexOf("\r\nS1")) + 2;
-        QVERIFY(WriteFile(file_, srec.left(cut) + QByteArray(600, ' ') + srec.mid(cut)));
+        QVERIFY(WriteImageWithGap());
         QProcess process;
         StartProgram(process, 2);
         QVERIFY2(process.waitForFinished(180000), "the program did not end");
@@ -356,9 +366,7 @@ private slots:
         CDirectSerial holder; // COM5
         if (gap) {
             QVERIFY(holder.Open(5, 9600, 0, 8, NOPARITY, ONESTOPBIT, false));
-            const QByteArray srec = flashfixture::Srec(data_);
-            const int cut = int(srec.indexOf("\r\nS1")) + 2;
-            QVERIFY(WriteFile(file_, srec.left(cut) + QByteArray(600, ' ') + srec.mid(cut)));
+            QVERIFY(WriteImageWithGap());
         }
         QProcess process;
         StartProgram(process, 59);

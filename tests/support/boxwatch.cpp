@@ -73,3 +73,13 @@ void BoxWatcher::Poll()
     seen_.append(seen);
     QTest::keyClick(box, key);
 }
+
+QStringList ShownBoxTexts()
+{
+    QStringList texts;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (const auto* box = qobject_cast<const QMessageBox*>(w))
+            if (box->isVisible())
+                texts << box->text();
+    return texts;
+}

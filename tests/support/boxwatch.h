@@ -51,3 +51,6 @@ private:
     QElapsedTimer leftFor_;
     QList<SeenBox> seen_;
 };
+
+// The texts of the message boxes on the screen.
+QStringList ShownBoxTexts();

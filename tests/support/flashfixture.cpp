@@ -10,6 +10,8 @@ namespace flashfixture
 
 const QByteArray kMagic = "KELVATIMG1";
 const QByteArray kInit = "Kv3i";
+const QString kInterruptQuestion =
+    QStringLiteral("Do you really want to interrupt FLASH-memory programming ??");
 
 QByteArray Loader(bool fast)
 {

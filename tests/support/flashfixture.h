@@ -1,8 +1,13 @@
 #pragma once
 // Fixtures of the flash dialog tests: synthetic loaders and the installation
-// settings that name them, S-record text built from bytes, and the COM port
-// map of the program ini file.
+// settings that name them, S-record text built from bytes, the COM port map
+// of the program ini file, the interrupt question and a wait for a window
+// that closes.
+#include "support/pty.h"
+
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -13,6 +18,8 @@ namespace flashfixture
 // The image magic and initialisation text the tests install.
 extern const QByteArray kMagic;
 extern const QByteArray kInit;
+// The question a flash dialog asks before a close interrupts its run.
+extern const QString kInterruptQuestion;
 
 // A synthetic 1466-byte loader: byte 1 is 0x03 (fast) or 0x0B (slow).
 QByteArray Loader(bool fast);
@@ -29,5 +36,17 @@ QByteArray Srec(const QByteArray& data);
 QString UseTestFolder(const QString& folder);
 // Sets "COMn" to device in [Ports] of the ini file at iniPath.
 bool MapPort(const QString& iniPath, int n, const QString& device);
+
+// Waits until the window closed and freed itself; false if it has not
+// within 10 s.
+template <typename T> bool Deleted(const QPointer<T>& window)
+{
+    return SpinUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return window.isNull();
+        },
+        10000);
+}
 
 } // namespace flashfixture
