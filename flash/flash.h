@@ -4,7 +4,6 @@
 // in a TFlash_event worker and shows the job's result text at the end. It is an
 // MDI child of the main window, kept in CSingleFlashDlg, and frees itself when
 // closed.
-#include "platform/message.h"
 #include "flash/flashevent.h"
 #include "flash/massflash.h"
 #include "host/mdichild.h"
@@ -16,6 +15,7 @@
 #include <memory>
 
 class QFileDialog;
+class QuestionRecall;
 namespace Ui
 {
 class CSingleFlashDlg;

@@ -36,14 +36,14 @@ bool SetUpPrinter(QPrinter* printer, QWidget* parent)
     // What "Options >>" opens (page range, copies, page order, colour,
     // duplex) belongs to a job, and each job's own print dialog asks for it:
     // a range chosen in setup was dropped, so setup offers none of it.
-    for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
+    for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>()) {
         for (QAbstractButton* button : box->buttons())
             if (box->buttonRole(button) != QDialogButtonBox::AcceptRole &&
                 box->buttonRole(button) != QDialogButtonBox::RejectRole)
                 button->hide();
-    for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
         if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
             ok->setText(QStringLiteral("OK"));
+    }
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -31,11 +31,7 @@ Outcome AnswerInMainThread(const MessageRequest& r)
         current = answerer;
         outcome.why = atOnceWhy;
     }
-    if (!outcome.why.isEmpty()) {
-        outcome.answer = ClosedBoxAnswer(r.buttons);
-        return outcome;
-    }
-    if (r.recall && r.recall->Recalled()) {
+    if (!outcome.why.isEmpty() || (r.recall && r.recall->Recalled())) {
         outcome.answer = ClosedBoxAnswer(r.buttons);
         return outcome;
     }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <iterator>
 #include <unistd.h>
 
 namespace
@@ -13,7 +14,7 @@ namespace
 volatile sig_atomic_t writeEnd = -1;
 // Each signal that stops a run in order, and its handling before.
 constexpr int kStopping[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction oldStopping[3];
+struct sigaction oldStopping[std::size(kStopping)];
 struct sigaction oldPipe;
 
 void OnSignal(int number)
@@ -39,7 +40,7 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int i = 0; i < 3; ++i)
+    for (size_t i = 0; i < std::size(kStopping); ++i)
         ::sigaction(kStopping[i], &action, &oldStopping[i]);
     // Once the terminal or session that reads standard error is gone, a
     // write there fails instead of killing the run in the middle.
@@ -53,7 +54,7 @@ TerminationSignals::~TerminationSignals()
 {
     if (pipe_[0] < 0)
         return;
-    for (int i = 0; i < 3; ++i)
+    for (size_t i = 0; i < std::size(kStopping); ++i)
         ::sigaction(kStopping[i], &oldStopping[i], nullptr);
     ::sigaction(SIGPIPE, &oldPipe, nullptr);
     writeEnd = -1;

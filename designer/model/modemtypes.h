@@ -34,9 +34,9 @@ public:
     void ReadModemTypeInfo(Modem& modem, bool factoryMode);
 
     // ReadModemTypeInfo for every modem of a file just read (first and the
-    // modems after it). A type whose definition file is missing, or whose
-    // name can name no file, is reported once, however many of the file's
-    // modems have it and in whatever order.
+    // modems after it). A type whose definition file is missing or fails its
+    // checksum, or whose name can name no file, is reported once, however
+    // many of the file's modems have it and in whatever order.
     void ReadFileTypeInfo(Modem* first, bool factoryMode);
 
     // Checks the modem's definition file; reports a mismatch (or a missing
@@ -48,8 +48,8 @@ public:
     QByteArray LastDefinitionFile;
 
 private:
-    // reported: the types whose missing file was already reported; null to
-    // report every time.
+    // reported: the types whose file was already reported (missing, unusable
+    // name, failed checksum); null to report every time.
     void ReadTypeInfo(Modem& modem, bool factoryMode, QSet<QString>* reported);
     void CheckFile(const Modem& modem, bool factoryMode, QSet<QString>* reported);
 
