@@ -44,21 +44,24 @@ private slots:
         bool shownWhileOpen = false;
         {
             // A dialog that does not close is failed, not waited for.
-            QTimer::singleShot(8000, &d, [&d] {
+            QTimer::singleShot(15000, &d, [&d] {
                 if (d.isVisible())
                     d.reject();
             });
-            QTimer::singleShot(300, &d, [&] {
+            // The dialog lists its folder in a thread of its own: the name is
+            // typed once the folder is listed, and the popup waited for, since
+            // a loaded machine takes its time with both.
+            QTimer::singleShot(0, &d, [&] {
                 QLineEdit* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QAbstractItemView* list = d.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+                QTRY_VERIFY_WITH_TIMEOUT(list && list->model()->rowCount(list->rootIndex()) == 3,
+                                         5000);
                 name->clear();
                 QTest::keyClicks(name, "alpha.a2");
-                QTimer::singleShot(500, &d, [&] {
-                    QTest::keyClicks(d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), "0");
-                    QTimer::singleShot(300, &d, [&] {
-                        shownWhileOpen = shownWhileOpen || PopupShown(d);
-                        QMetaObject::invokeMethod(&d, "accept");
-                    });
-                });
+                QTest::keyClicks(name, "0");
+                QTRY_VERIFY_WITH_TIMEOUT(PopupShown(d), 5000);
+                shownWhileOpen = true;
+                QMetaObject::invokeMethod(&d, "accept");
             });
             QCOMPARE(ExecKeptFileDialog(d), int(QDialog::Accepted));
             QCOMPARE(d.selectedFiles().value(0), dir.filePath(QStringLiteral("alpha.a20")));
